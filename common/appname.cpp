@@ -1,0 +1,25 @@
+#include "common/appname.h"
+
+#include "common/textbuf.h"
+
+#include <cstring>
+
+char *GetAppName(const char *str)
+{
+    static textbuf exe;
+
+    // Both separators end the name: the host's own slash, and the backslash
+    // of the paths that program files were first written for.
+    const char *start = str;
+    for (const char *p = str; *p; ++p)
+        if (*p == '/' || *p == '\\')
+            start = p + 1;
+
+    std::size_t n = strnlen(start, textbuf_max);
+    std::memcpy(clearstr(exe), start, n);
+
+    char *posit2 = std::strchr(exe, '.');
+    if (posit2 && posit2 != exe)
+        *posit2 = '\0';
+    return exe;
+}

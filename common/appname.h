@@ -1,0 +1,10 @@
+// The name rule: the bare program name of a path.
+#pragma once
+
+// Returns the last component of str (after the last slash or backslash)
+// cut at its first dot, unless that dot is the first character.  A
+// component longer than 254 characters keeps its first 254.  The result
+// lives in one buffer of 255 bytes that every call reuses; the caller may
+// write to it, such as appending an extension when the name is at most 250
+// characters long.
+char *GetAppName(const char *str);

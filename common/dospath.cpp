@@ -1,0 +1,131 @@
+#include "common/dospath.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+static bool sameicase(const char *a, const char *b, std::size_t n)
+{
+    for (std::size_t k = 0; k < n; ++k) {
+        unsigned char x = a[k], y = b[k];
+        if (x >= 'A' && x <= 'Z')
+            x += 'a' - 'A';
+        if (y >= 'A' && y <= 'Z')
+            y += 'a' - 'A';
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+// Looks in dir for a name that equals the n bytes at name but for ASCII
+// letter case, and copies the first such in byte order over them.
+static bool findicase(const char *dir, char *name, std::size_t n)
+{
+    DIR *d = opendir(dir);
+    if (!d)
+        return false;
+    bool found = false;
+    char best[256];
+    while (const dirent *e = readdir(d)) {
+        if (std::strlen(e->d_name) != n || !sameicase(e->d_name, name, n))
+            continue;
+        if (!found || std::memcmp(e->d_name, best, n) < 0) {
+            std::memcpy(best, e->d_name, n);
+            found = true;
+        }
+    }
+    closedir(d);
+    if (found)
+        std::memcpy(name, best, n);
+    return found;
+}
+
+// Replaces the n-byte component at comp, the last of path, with the name
+// from its directory that differs only in letter case.
+static bool inparent(const char *path, char *comp, std::size_t n)
+{
+    char dir[PATH_MAX];
+    std::size_t len = comp - path;
+    while (len > 1 && path[len - 1] == '/')
+        --len;
+    if (len >= sizeof dir || n >= 256) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    if (len == 0)
+        std::strcpy(dir, ".");
+    else {
+        std::memcpy(dir, path, len);
+        dir[len] = '\0';
+    }
+    if (!findicase(dir, comp, n)) {
+        errno = ENOENT;
+        return false;
+    }
+    return true;
+}
+
+// A directory step only has to exist; the last component is opened.
+static bool reach(const char *path, bool last, int &fd)
+{
+    if (!last)
+        return access(path, F_OK) == 0;
+    fd = open(path, O_RDONLY | O_CLOEXEC);
+    return fd >= 0;
+}
+
+int open_nocase(char *path, std::size_t from)
+{
+    char *comp = path + from;
+    for (;;) {
+        while (*comp == '/')
+            ++comp;
+        std::size_t n = std::strcspn(comp, "/");
+        char *next = comp + n;
+        bool last = *next == '\0';
+        char saved = *next;
+        *next = '\0';
+        int fd = -1;
+        bool ok = reach(path, last, fd);
+        if (!ok && errno == ENOENT && n > 0 && inparent(path, comp, n))
+            ok = reach(path, last, fd);
+        int err = errno;
+        *next = saved;
+        if (!ok) {
+            errno = err;
+            return -1;
+        }
+        if (last)
+            return fd;
+        comp = next;
+    }
+}
+
+bool dospath_map(const char *dos, const char *drive, char *out, std::size_t cap, std::size_t &from)
+{
+    if (!(((dos[0] | 0x20) >= 'a' && (dos[0] | 0x20) <= 'z') && dos[1] == ':' && dos[2] == '\\')) {
+        errno = EINVAL;
+        return false;
+    }
+    std::size_t len = std::strlen(drive);
+    while (len > 1 && drive[len - 1] == '/')
+        --len;
+    std::size_t rest = std::strlen(dos + 2);
+    if (len == 0 || len + rest >= cap) {
+        errno = len == 0 ? EINVAL : ENAMETOOLONG;
+        return false;
+    }
+    std::memcpy(out, drive, len);
+    // The root drive "/" already ends in the separator the first step brings.
+    from = len == 1 && drive[0] == '/' ? 0 : len;
+    std::size_t at = from;
+    for (const char *p = dos + 2; *p; ++p)
+        out[at++] = *p == '\\' ? '/' : *p;
+    out[at] = '\0';
+    return true;
+}

@@ -1,0 +1,20 @@
+// Finding files the way the DOS file system did: names match whatever
+// their letter case.
+#pragma once
+
+#include <cstddef>
+
+// Opens path for reading.  Each component from offset from on is looked up
+// by its exact name first, then by a name that differs only in ASCII letter
+// case (the first in byte order when several do).  The components found
+// are written back into path, so that on failure path shows what was
+// tried.  Returns the file descriptor, or -1 with errno set.
+int open_nocase(char *path, std::size_t from);
+
+// Maps a DOS path "X:\DIR\FILE" onto the host: the drive directory drive,
+// then each backslash a directory step.  Writes the host path into out (cap
+// bytes) and sets from to where the DOS part starts, for open_nocase.
+// Returns false with errno set when dos is not an absolute path with a
+// drive letter or drive is empty (EINVAL), or the result does not fit
+// (ENAMETOOLONG).
+bool dospath_map(const char *dos, const char *drive, char *out, std::size_t cap, std::size_t &from);

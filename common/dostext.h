@@ -1,0 +1,34 @@
+// Reading a program file by the DOS text rules: every carriage return is
+// dropped and a Ctrl-Z byte ends the file.  The file is read a block at a
+// time and each block is cleaned once, so the interpreters scan plain spans.
+#pragma once
+
+#include "common/hostio.h"
+
+#include <cstddef>
+
+constexpr std::size_t dostext_block = 64 * 1024;
+
+struct dostext {
+    readfn read;
+    void *ctx;
+    const char *pos;   // next unread byte of the cleaned block
+    const char *end;
+    bool done;         // end of file, Ctrl-Z or a read error: read no more
+    int err;           // errno of a failed read, 0 if none
+    char block[dostext_block];
+};
+
+void dostext_init(dostext &f, readfn read, void *ctx);
+
+// Replaces the (used up) block with the next cleaned one.  Returns false
+// when there is nothing more to read.
+bool dostext_fill(dostext &f);
+
+// The next byte, or -1 at the end of the program text.
+inline int dostext_getc(dostext &f)
+{
+    if (f.pos == f.end && !dostext_fill(f))
+        return -1;
+    return static_cast<unsigned char>(*f.pos++);
+}

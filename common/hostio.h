@@ -1,0 +1,20 @@
+// The byte channels under the reader and the console: host file descriptors
+// in the programs, memory in the tests.
+#pragma once
+
+#include <cstddef>
+
+// Reads at most n bytes into buf: the count, 0 at the end, -1 with errno set.
+using readfn = long (*)(void *ctx, char *buf, std::size_t n);
+// Writes at most n bytes of buf: the count written, -1 with errno set.
+using writefn = long (*)(void *ctx, const char *buf, std::size_t n);
+
+// ctx points to an int holding the file descriptor.  Both retry on EINTR.
+long fdread(void *ctx, char *buf, std::size_t n);
+long fdwrite(void *ctx, const char *buf, std::size_t n);
+
+// Prints "prog: what: strerror(err)" as one line on standard error and
+// returns the exit status for a failed run.
+int report(const char *prog, const char *what, int err);
+
+constexpr int exit_failure = 1;

@@ -1,0 +1,131 @@
+#include "common/dospath.h"
+#include "tempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+struct map_case {
+    std::string dos;
+    std::string drive;
+    bool ok;
+    std::string host;
+    std::size_t from;
+};
+
+void PrintTo(const map_case &c, std::ostream *os)
+{
+    *os << c.dos << " on " << c.drive;
+}
+
+class dos_map : public testing::TestWithParam<map_case> {};
+
+TEST_P(dos_map, maps_onto_the_drive_directory)
+{
+    const map_case &c = GetParam();
+    char out[64];
+    std::size_t from = 99;
+    bool ok = dospath_map(c.dos.c_str(), c.drive.c_str(), out, sizeof out, from);
+    ASSERT_EQ(ok, c.ok);
+    if (ok) {
+        EXPECT_EQ(std::string(out), c.host);
+        EXPECT_EQ(from, c.from);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    paths, dos_map,
+    testing::Values(
+        map_case{"C:\\BORLANDC\\BIN\\TEST.TXT", "/", true, "/BORLANDC/BIN/TEST.TXT", 0},
+        map_case{"C:\\BORLANDC\\BIN\\TEST.TXT", "/srv/c", true, "/srv/c/BORLANDC/BIN/TEST.TXT", 6},
+        map_case{"C:\\A", "/srv/c//", true, "/srv/c/A", 6},
+        map_case{"C:\\A", "rel", true, "rel/A", 3},
+        map_case{"c:\\A", "d", true, "d/A", 1},
+        map_case{"C:A", "/", false, "", 0},
+        map_case{"\\A", "/", false, "", 0},
+        map_case{"", "/", false, "", 0},
+        map_case{"C:\\A", "", false, "", 0},
+        map_case{"C:\\" + std::string(70, 'a'), "/d", false, "", 0}));
+
+TEST(dos_map, too_long_is_reported_as_such)
+{
+    char out[8];
+    std::size_t from;
+    errno = 0;
+    EXPECT_FALSE(dospath_map("C:\\LONGNAME", "/d", out, sizeof out, from));
+    EXPECT_EQ(errno, ENAMETOOLONG);
+}
+
+class nocase : public testing::Test {
+protected:
+    tempdir dir;
+    std::string opened(const std::string &rel, std::size_t from)
+    {
+        std::string p = dir.path + "/" + rel;
+        std::size_t start = from == 0 ? 0 : dir.path.size() + from;
+        int fd = open_nocase(p.data(), start);
+        if (fd < 0)
+            return "error " + std::string(std::strerror(errno)) + ": " + p.substr(dir.path.size());
+        char buf[64];
+        long n = read(fd, buf, sizeof buf);
+        close(fd);
+        return std::string(buf, n > 0 ? n : 0) + " at " + p.substr(dir.path.size());
+    }
+};
+
+TEST_F(nocase, finds_names_exact_first_then_in_any_letter_case)
+{
+    dir.put("borlandc/bin/test.txt", "low");
+    dir.put("Exact/file", "exact");
+    dir.put("exact/file", "wrong");
+    dir.put("many/ABC", "upper");
+    dir.put("many/aBc", "mixed");
+    dir.put("many/abc.", "other");
+    struct {
+        std::string rel;
+        std::string want;
+    } table[] = {
+        {"BORLANDC/BIN/TEST.TXT", "low at /borlandc/bin/test.txt"},
+        {"borlandc/bin/test.txt", "low at /borlandc/bin/test.txt"},
+        {"Exact/file", "exact at /Exact/file"},
+        {"EXACT/FILE", "exact at /Exact/file"},
+        {"many/abc", "upper at /many/ABC"},
+        {"BORLANDC/BIN/MISSING.TXT", "error No such file or directory: /borlandc/bin/MISSING.TXT"},
+        {"NOPE/BIN/TEST.TXT", "error No such file or directory: /NOPE/BIN/TEST.TXT"},
+        {"borlandc/bin/test.txt/x", "error Not a directory: /borlandc/bin/test.txt/x"},
+    };
+    for (const auto &t : table)
+        EXPECT_EQ(opened(t.rel, 1), t.want) << t.rel;
+}
+
+TEST_F(nocase, leaves_the_part_before_from_as_it_is)
+{
+    dir.put("drive/test.txt", "x");
+    // The drive folder is the host's own name: it is not looked up by case.
+    std::string p = dir.path + "/DRIVE/TEST.TXT";
+    errno = 0;
+    EXPECT_LT(open_nocase(p.data(), dir.path.size() + 6), 0);
+    EXPECT_EQ(errno, ENOENT);
+}
+
+TEST_F(nocase, looks_in_the_current_directory_for_a_bare_name)
+{
+    dir.put("HELLO.TXT", "hi");
+    char cwd[PATH_MAX];
+    ASSERT_TRUE(getcwd(cwd, sizeof cwd));
+    ASSERT_EQ(chdir(dir.path.c_str()), 0);
+    char name[] = "hello.txt";
+    int fd = open_nocase(name, 0);
+    ASSERT_EQ(chdir(cwd), 0);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    EXPECT_STREQ(name, "HELLO.TXT");
+}
+
+} // namespace

@@ -1,0 +1,89 @@
+#include "drive.h"
+#include "fixedpath/loop.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+namespace {
+
+struct program_case {
+    const char *name;
+    std::string program;
+    std::string typed;
+    std::string expected;
+};
+
+void PrintTo(const program_case &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+const std::string x300(300, 'x');
+const std::string x253(253, 'x');
+
+const program_case cases[] = {
+    {"empty file", "", "", ""},
+    {"recorded line end reaches the console", "1Hello\n2\n", "", "Hello\n"},
+    {"each line end replaces buffer1", "1abc\n1def\n2\n", "", "def\n"},
+    {"4 keeps the line in buffer2", "1abc\n4\n52\n", "", "abc\n"},
+    {"4 leaves buffer1 empty", "1abc\n42\n", "", ""},
+    {"line end replaces what 5 brought", "1abc\n4\n5\n2\n", "", ""},
+    {"CR LF reads like LF", "1Hello\r\n2\r\n", "", "Hello\n"},
+    {"digits in recorded text act", "1x\n1a2b\n2\n", "", "x\na2b\n"},
+    {"32 reads a word and prints it", "32\n", "word\n", "word"},
+    {"a word read on its own line is lost", "3\n2\n", "word\n", ""},
+    {"empty line hands over an empty stage", "1abc\n\n2\n", "", ""},
+    {"line end hands over unrecorded stage", "1abc\nx\n2\n", "", ""},
+    {"stage keeps 253 and the line end", "1" + x300 + "\n2\n", "", x253 + "\n"},
+    {"NUL records nothing", std::string("1a\0b\n2\n", 7), "", "ab\n"},
+    {"Ctrl-Z ends the file", "1ab\n\x1a" "2\n", "", ""},
+    {"6 to 9 and 0 do nothing", "1a\n6789x0 2\n", "", "a\n"},
+    {"last line without line end", "1a\n2", "", "a\n"},
+    {"opcode 1 is not recorded, a second 1 is", "1a1b\n2\n", "", "a1b\n"},
+    {"line longer than a block", std::string("1").append(200000, 'y') + "\n2\n", "",
+     std::string(253, 'y') + "\n"},
+};
+
+class mellox_program : public testing::TestWithParam<program_case> {};
+
+TEST_P(mellox_program, writes_expected_output)
+{
+    const program_case &c = GetParam();
+    for (std::size_t chunk : {static_cast<std::size_t>(-1), std::size_t{1}, std::size_t{7}}) {
+        if (chunk == 1 && c.program.size() > 10000)
+            continue;
+        outcome r = drive(run_mellox, c.program, c.typed, chunk);
+        EXPECT_EQ(r.out, c.expected) << "read size " << chunk;
+        EXPECT_EQ(r.srcerr, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, mellox_program, testing::ValuesIn(cases),
+                         [](const auto &info) {
+                             std::string n = info.param.name;
+                             for (char &ch : n)
+                                 if (!isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return n;
+                         });
+
+TEST(mellox_console, prompt_is_shown_before_waiting)
+{
+    outcome r = drive(run_mellox, "1Name? \n2\n32\n", "ann\n");
+    EXPECT_EQ(r.shown_at_wait, "Name? \n");
+    EXPECT_EQ(r.out, "Name? \nann");
+}
+
+TEST(mellox_errors, write_failure_stops_the_run)
+{
+    memin p{"1abc\n2\n32\n"}, t{"never\n"};
+    memout out;
+    out.limit = 0;
+    out.err = ENOSPC;
+    outcome r = drive(run_mellox, p, t, out);
+    EXPECT_EQ(r.werr, ENOSPC);
+    EXPECT_EQ(r.waits, 0);
+}
+
+} // namespace

@@ -1,0 +1,184 @@
+#include "proc.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+void pipe_or_throw(int p[2])
+{
+    if (pipe2(p, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe failed");
+}
+
+std::vector<char *> cstrings(std::vector<std::string> &v)
+{
+    std::vector<char *> r;
+    for (auto &s : v)
+        r.push_back(s.data());
+    r.push_back(nullptr);
+    return r;
+}
+
+} // namespace
+
+child::child(const spawn_opts &o)
+{
+    int in[2], out[2], err[2];
+    pipe_or_throw(in);
+    pipe_or_throw(out);
+    pipe_or_throw(err);
+    std::vector<std::string> argv = o.argv;
+    std::vector<std::string> env = {"PATH=/usr/bin:/bin", "LC_ALL=C"};
+    env.insert(env.end(), o.env.begin(), o.env.end());
+    std::vector<char *> cargv = cstrings(argv), cenv = cstrings(env);
+
+    // A child that has gone must not take the test down with it.
+    signal(SIGPIPE, SIG_IGN);
+    pid_ = fork();
+    if (pid_ < 0)
+        throw std::runtime_error("fork failed");
+    if (pid_ == 0) {
+        signal(SIGPIPE, SIG_DFL);
+        dup2(in[0], 0);
+        if (o.close_out)
+            close(1);
+        else if (!o.out_path.empty()) {
+            int fd = open(o.out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(fd, 1);
+        } else
+            dup2(out[1], 1);
+        dup2(err[1], 2);
+        if (!o.cwd.empty() && chdir(o.cwd.c_str()) != 0)
+            _exit(126);
+        execve(o.exe.c_str(), cargv.data(), cenv.data());
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    close(err[1]);
+    in_ = in[1];
+    out_ = out[0];
+    err_ = err[0];
+}
+
+child::~child()
+{
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    for (int fd : {in_, out_, err_})
+        if (fd >= 0)
+            close(fd);
+}
+
+// Moves whatever the child has written into the buffers, waiting up to ms
+// for something; false when both streams are closed.
+bool child::pump(int ms)
+{
+    pollfd set[2];
+    int n = 0;
+    for (int fd : {out_, err_})
+        if (fd >= 0)
+            set[n++] = {fd, POLLIN, 0};
+    if (n == 0)
+        return false;
+    if (poll(set, n, ms) <= 0)
+        return true;
+    for (int k = 0; k < n; ++k) {
+        if (!(set[k].revents & (POLLIN | POLLHUP | POLLERR)))
+            continue;
+        bool is_out = set[k].fd == out_;
+        char buf[65536];
+        long r = read(set[k].fd, buf, sizeof buf);
+        if (r > 0)
+            (is_out ? out_buf_ : err_buf_).append(buf, r);
+        else {
+            close(set[k].fd);
+            (is_out ? out_ : err_) = -1;
+        }
+    }
+    return true;
+}
+
+std::string child::read_until(const std::string &want, int ms)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (out_buf_.find(want) == std::string::npos) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+        if (left <= 0 || out_ < 0)
+            break;
+        pump(static_cast<int>(left));
+    }
+    return out_buf_;
+}
+
+void child::send(const std::string &s)
+{
+    std::size_t done = 0;
+    while (done < s.size()) {
+        long r = write(in_, s.data() + done, s.size() - done);
+        if (r <= 0)
+            break;
+        done += r;
+    }
+}
+
+void child::close_input()
+{
+    if (in_ >= 0)
+        close(in_);
+    in_ = -1;
+}
+
+void child::close_output()
+{
+    if (out_ >= 0)
+        close(out_);
+    out_ = -1;
+}
+
+finished child::wait(int ms)
+{
+    finished f;
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    int st = 0;
+    for (;;) {
+        pid_t r = waitpid(pid_, &st, WNOHANG);
+        if (r == pid_)
+            break;
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+        if (left <= 0) {
+            f.timed_out = true;
+            kill(pid_, SIGKILL);
+            waitpid(pid_, &st, 0);
+            break;
+        }
+        if (!pump(std::min<long>(left, 20)))
+            usleep(1000);
+    }
+    pid_ = -1;
+    // Drain what the child left in the pipes.
+    for (int k = 0; k < 100 && pump(10);)
+        ++k;
+    f.out = out_buf_;
+    f.err = err_buf_;
+    f.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    return f;
+}
+
+finished run(const spawn_opts &o, const std::string &input, int ms)
+{
+    child c(o);
+    c.send(input);
+    c.close_input();
+    return c.wait(ms);
+}

@@ -1,0 +1,232 @@
+#include "proc.h"
+#include "tempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int timeout_ms = 10000;
+
+std::string slurp(const std::string &path)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// A folder holding a link to zarvit named as the program to run.
+struct linked : tempdir {
+    std::string link;
+    explicit linked(const std::string &name)
+    {
+        mkdir("bin");
+        link = path + "/bin/" + name;
+        fs::create_symlink(ZARVIT_EXE, link);
+    }
+};
+
+TEST(zarvit_process, runs_the_program_named_after_a_link)
+{
+    linked d("hello");
+    d.put("hello.txt", "1hi from a link\n2\n6\n");
+    finished r = run({d.link, {"./bin/hello"}, d.path});
+    EXPECT_EQ(r.out, "hi from a link\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+}
+
+TEST(zarvit_process, takes_its_name_from_argv0_not_the_file)
+{
+    tempdir d;
+    d.put("greet.txt", "1greetings\n2\n");
+    d.put("zarvit.txt", "1wrong file\n2\n");
+    finished r = run({ZARVIT_EXE, {"C:\\TOOLS\\GREET.EXE"}, d.path});
+    EXPECT_EQ(r.out, "greetings");
+    EXPECT_EQ(r.status, 0);
+}
+
+TEST(zarvit_process, looks_only_in_the_current_directory)
+{
+    linked d("hello");
+    d.put("bin/hello.txt", "1beside the program\n2\n");
+    d.mkdir("work");
+    finished r = run({d.link, {d.link}, d.path + "/work"});
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "zarvit: hello.txt: No such file or directory\n");
+    EXPECT_EQ(r.status, 1);
+}
+
+TEST(zarvit_process, falls_back_to_a_name_in_another_letter_case)
+{
+    linked d("hello");
+    d.put("HELLO.TXT", "1upper\n2\n");
+    d.put("Hello.Txt", "1mixed\n2\n");
+    finished r = run({d.link, {"hello"}, d.path});
+    EXPECT_EQ(r.out, "upper");
+    EXPECT_EQ(r.status, 0);
+}
+
+TEST(zarvit_process, reports_a_directory_as_program_file)
+{
+    tempdir d;
+    d.mkdir("hello.txt");
+    finished r = run({ZARVIT_EXE, {"hello"}, d.path});
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "zarvit: hello.txt: Is a directory\n");
+    EXPECT_EQ(r.status, 1);
+}
+
+TEST(zarvit_process, refuses_a_name_too_long_for_its_buffer)
+{
+    tempdir d;
+    std::string name(251, 'n');
+    finished r = run({ZARVIT_EXE, {"/bin/" + name + ".exe"}, d.path});
+    EXPECT_EQ(r.err, "zarvit: " + name + ": File name too long\n");
+    EXPECT_EQ(r.status, 1);
+}
+
+TEST(zarvit_process, no_argv_at_all_is_the_empty_name)
+{
+    tempdir d;
+    d.put(".txt", "1nameless\n2\n");
+    finished r = run({ZARVIT_EXE, {}, d.path});
+    EXPECT_EQ(r.out, "nameless");
+    EXPECT_EQ(r.status, 0);
+}
+
+TEST(zarvit_process, write_errors_fail_the_run)
+{
+    tempdir d;
+    d.put("hello.txt", "1some text\n2\n6\n");
+    spawn_opts full{ZARVIT_EXE, {"hello"}, d.path};
+    full.out_path = "/dev/full";
+    finished r = run(full);
+    EXPECT_EQ(r.err, "zarvit: write error: No space left on device\n");
+    EXPECT_EQ(r.status, 1);
+
+    spawn_opts closed{ZARVIT_EXE, {"hello"}, d.path};
+    closed.close_out = true;
+    r = run(closed);
+    EXPECT_EQ(r.err, "zarvit: write error: Bad file descriptor\n");
+    EXPECT_EQ(r.status, 1);
+}
+
+TEST(zarvit_process, a_reader_going_away_ends_the_run)
+{
+    tempdir d;
+    std::string lines;
+    for (int k = 0; k < 200000; ++k)
+        lines += "1output line\n2\n6\n";
+    d.put("hello.txt", lines + "3\n");
+    child c({ZARVIT_EXE, {"hello"}, d.path});
+    c.read_until("output line", timeout_ms);
+    c.close_output();
+    finished r = c.wait(timeout_ms);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.status, 128 + SIGPIPE);
+}
+
+TEST(zarvit_process, prompt_is_on_the_pipe_before_input_is_sent)
+{
+    tempdir d;
+    d.put("hello.txt", slurp(EXAMPLES_DIR "/hello.txt"));
+    child c({ZARVIT_EXE, {"hello"}, d.path});
+    EXPECT_EQ(c.read_until("name? ", timeout_ms), "What is your name? ");
+    c.send("Ann\n");
+    finished r = c.wait(timeout_ms);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.out, "What is your name? Hello, Ann!\n");
+    EXPECT_EQ(r.status, 0);
+}
+
+TEST(zarvit_process, one_typed_line_feeds_two_words)
+{
+    tempdir d;
+    d.put("hello.txt", "3\n2\n1+\n2\n3\n2\n");
+    child c({ZARVIT_EXE, {"hello"}, d.path});
+    c.send("alpha beta\n");
+    // Input stays open: a second wait would hang and time out.
+    finished r = c.wait(timeout_ms);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.out, "alpha+beta");
+}
+
+TEST(zarvit_process, end_of_input_never_hangs)
+{
+    tempdir d;
+    d.put("hello.txt", "3\n3\n3\n1done\n2\n");
+    finished r = run({ZARVIT_EXE, {"hello"}, d.path}, "", timeout_ms);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.out, "done");
+    EXPECT_EQ(r.status, 0);
+}
+
+struct probe_case {
+    std::vector<std::string> argv;
+    std::string out;
+};
+
+TEST(quipner_process, prints_its_path_and_name_without_line_end)
+{
+    const probe_case table[] = {
+        {{"C:\\TOOLS\\QUIPNER.EXE"}, "C:\\TOOLS\\QUIPNER.EXE is now: QUIPNER - OK?"},
+        {{"C:\\TOOLS\\A.B.EXE"}, "C:\\TOOLS\\A.B.EXE is now: A - OK?"},
+        {{"/usr/bin/quipner", "ignored"}, "/usr/bin/quipner is now: quipner - OK?"},
+        {{"C:\\100%\\%s.EXE"}, "C:\\100%\\%s.EXE is now: %s - OK?"},
+        {{}, " is now:  - OK?"},
+    };
+    for (const auto &c : table) {
+        finished r = run({QUIPNER_EXE, c.argv});
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.status, 0);
+    }
+}
+
+TEST(quipner_process, write_error_fails)
+{
+    spawn_opts o{QUIPNER_EXE, {"quipner"}};
+    o.out_path = "/dev/full";
+    finished r = run(o);
+    EXPECT_EQ(r.err, "quipner: write error: No space left on device\n");
+    EXPECT_EQ(r.status, 1);
+}
+
+TEST(mellox_process, runs_the_file_on_the_mapped_drive)
+{
+    tempdir d;
+    d.put("c/borlandc/bin/test.txt", "1from drive c\n2\n");
+    // Arguments are ignored, the relative drive is taken from the current directory.
+    finished r = run({MELLOX_EXE, {"mellox", "other.txt", "-x"}, d.path, {"MELLOX_DRIVE_C=c"}});
+    EXPECT_EQ(r.out, "from drive c\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+}
+
+TEST(mellox_process, reports_both_paths_when_the_file_is_missing)
+{
+    tempdir d;
+    d.put("c/BORLANDC/readme", "");
+    finished r = run({MELLOX_EXE, {"mellox"}, d.path, {"MELLOX_DRIVE_C=" + d.path + "/c/"}});
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "mellox: C:\\BORLANDC\\BIN\\TEST.TXT (" + d.path +
+                         "/c/BORLANDC/BIN/TEST.TXT): No such file or directory\n");
+    EXPECT_EQ(r.status, 1);
+}
+
+TEST(mellox_process, runs_the_shipped_example)
+{
+    finished r = run({MELLOX_EXE, {"mellox"}, "", {"MELLOX_DRIVE_C=" EXAMPLES_DIR "/drive_c"}}, "Ann\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "What is your name? \nAnn!\n");
+}
+
+} // namespace

@@ -1,0 +1,142 @@
+#include "drive.h"
+#include "interpreter/loop.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+namespace {
+
+struct program_case {
+    const char *name;
+    std::string program;
+    std::string typed;
+    std::string expected;
+};
+
+void PrintTo(const program_case &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+const std::string x300(300, 'x');
+const std::string x254(254, 'x');
+
+const program_case cases[] = {
+    {"empty file", "", "", ""},
+    {"recordings add up", "1ab\n1cd\n2\n", "", "abcd"},
+    {"space after opcode is text", "1 x\n2\n", "", " x"},
+    {"lone 1 records nothing", "1\n2\n", "", ""},
+    {"digits after opcode are text", "12\n2\n", "", "2"},
+    {"12 does not print", "12\n", "", ""},
+    {"print adds no line end", "1Hello\n2\n", "", "Hello"},
+    {"6 writes the line end", "1Hello\n2\n6\n", "", "Hello\n"},
+    {"print empties buffer1", "1a\n2\n2\n6\n6\n", "", "a\n\n"},
+    {"percent is plain text", "1100% %s%d%n\n2\n", "", "100% %s%d%n"},
+    {"4 empties buffer1, 5 brings it back", "1abc\n4\n2\n5\n2\n", "", "abc"},
+    {"5 replaces, empty buffer2", "1abc\n5\n2\n", "", ""},
+    {"5 replaces, does not append", "1abc\n4\n1def\n5\n2\n", "", "abc"},
+    {"4 replaces buffer2", "1a\n4\n1b\n4\n5\n2\n", "", "b"},
+    {"5 empties buffer2", "1a\n4\n5\n5\n2\n", "", ""},
+    {"inert lines record nothing",
+     "1a\n01b\n71b\n81b\n91b\nx1b\n 1b\n.1b\n\n\n2\n", "", "a"},
+    {"rest of an opcode line is ignored", "1a\n2 1b 2\n6 2\n2\n", "", "a\n"},
+    {"two words from one typed line", "3\n2\n3\n2\n", "alpha beta\n", "alphabeta"},
+    {"word skips white space", "3\n2\n", " \t\r\v\f\n  word  \n", "word"},
+    {"3 replaces buffer1", "1old\n3\n2\n", "new\n", "new"},
+    {"end of input empties buffer1 and goes on", "1old\n3\n2\n1after\n2\n", "", "after"},
+    {"word at end of input without line end", "3\n2\n", "last", "last"},
+    {"CR LF reads like LF", "1ab\r\n2\r\n6\r\n", "", "ab\n"},
+    {"carriage return anywhere is dropped", "1a\rb\r\r\n\r2\n", "", "ab"},
+    {"Ctrl-Z mid-line ends the file", "1ab\n2\n1cd\x1a" "ef\n2\n", "", "ab"},
+    {"Ctrl-Z at the start", "\x1a" "1a\n2\n", "", ""},
+    {"NUL at line start makes the line inert", std::string("\0" "1x\n1d\n2\n", 9), "", "d"},
+    {"NUL inside a recording is left out", std::string("1a\0b\n2\n", 7), "", "ab"},
+    {"last line without line end", "1a\n2", "", "a"},
+    {"recording stops at 254", "1" + x300 + "\n2\n", "", x254},
+    {"recordings adding up stop at 254", "1" + x300.substr(0, 200) + "\n1" + x300.substr(0, 100) + "\n2\n",
+     "", x254},
+    {"full buffer takes nothing more", "1" + x300 + "\n1abc\n2\n1d\n2\n", "", x254 + "d"},
+    {"NULs do not count against the limit",
+     "1" + std::string(10, '\0') + x300 + "\n2\n", "", x254},
+    {"long word keeps 254, rest dropped", "3\n2\n6\n3\n2\n", x300 + " next\n", x254 + "\nnext"},
+    {"line longer than a block", "1ab" + std::string(200000, 'y') + "\n1c\n2\n", "",
+     "ab" + std::string(252, 'y')},
+    {"skipped line longer than a block", "x" + std::string(200000, '1') + "\n1c\n2\n", "", "c"},
+};
+
+class zarvit_program : public testing::TestWithParam<program_case> {};
+
+TEST_P(zarvit_program, writes_expected_output)
+{
+    const program_case &c = GetParam();
+    // Whole-block, byte-at-a-time and odd-sized reads must all agree.
+    for (std::size_t chunk : {static_cast<std::size_t>(-1), std::size_t{1}, std::size_t{7}}) {
+        if (chunk == 1 && c.program.size() > 10000)
+            continue;
+        outcome r = drive(run_zarvit, c.program, c.typed, chunk);
+        EXPECT_EQ(r.out, c.expected) << "read size " << chunk;
+        EXPECT_EQ(r.srcerr, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, zarvit_program, testing::ValuesIn(cases),
+                         [](const auto &info) {
+                             std::string n = info.param.name;
+                             for (char &ch : n)
+                                 if (!isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return n;
+                         });
+
+TEST(zarvit_console, prompt_is_shown_before_waiting_and_one_line_serves_two_words)
+{
+    outcome r = drive(run_zarvit, "1Name? \n2\n3\n2\n3\n2\n", "alpha beta\n");
+    EXPECT_EQ(r.shown_at_wait, "Name? ");
+    EXPECT_EQ(r.waits, 1);
+    EXPECT_EQ(r.out, "Name? alphabeta");
+}
+
+TEST(zarvit_console, output_is_written_in_blocks)
+{
+    memin p{std::string(100000, '6')}, t;
+    for (std::size_t k = 1; k < p.data.size(); k += 2)
+        p.data[k] = '\n';
+    memout out;
+    outcome r = drive(run_zarvit, p, t, out);
+    EXPECT_EQ(r.out, std::string(50000, '\n'));
+    EXPECT_EQ(out.writes, 1);
+}
+
+TEST(zarvit_errors, write_failure_stops_the_run)
+{
+    memin p{"1abc\n2\n3\n2\n"}, t{"never\n"};
+    memout out;
+    out.limit = 0;
+    out.err = ENOSPC;
+    outcome r = drive(run_zarvit, p, t, out);
+    EXPECT_EQ(r.werr, ENOSPC);
+    EXPECT_EQ(r.waits, 0) << "a run whose output is lost must not wait for input";
+}
+
+TEST(zarvit_errors, read_failure_is_kept_and_ends_the_run)
+{
+    memin p{"1ab\n2\n1cd"}, t;
+    p.fail = EIO;
+    memout out;
+    outcome r = drive(run_zarvit, p, t, out);
+    EXPECT_EQ(r.srcerr, EIO);
+    EXPECT_EQ(r.out, "ab");
+}
+
+TEST(zarvit_errors, input_failure_is_kept_and_reads_as_end)
+{
+    memin p{"3\n2\n1x\n2\n"}, t;
+    t.fail = EIO;
+    memout out;
+    outcome r = drive(run_zarvit, p, t, out);
+    EXPECT_EQ(r.rerr, EIO);
+    EXPECT_EQ(r.out, "x");
+}
+
+} // namespace
