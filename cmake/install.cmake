@@ -1,0 +1,17 @@
+# Where `cmake --install` puts things.  Every destination is relative, so the
+# prefix (--prefix, CMAKE_INSTALL_PREFIX, or the /usr of the .deb) decides.
+# The build tree's `hello` link is a convenience for running the example in
+# place and is not installed: a user makes links under names of their own.
+include(GNUInstallDirs)
+
+install(TARGETS zarvit mellox quipner
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+install(FILES
+    ${PROJECT_SOURCE_DIR}/man/zarvit.1
+    ${PROJECT_SOURCE_DIR}/man/mellox.1
+    ${PROJECT_SOURCE_DIR}/man/quipner.1
+  DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/
+  DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)

@@ -1,0 +1,32 @@
+# `cpack -G DEB` from the build folder: a Debian package of what
+# cmake/install.cmake installs, with /usr as its prefix.
+set(ZARVIT_PACKAGE_MAINTAINER "zarvit maintainers <zarvit-maintainers@users.noreply.invalid>"
+    CACHE STRING "Maintainer field of the packages: name <address>")
+
+set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT ${ZARVIT_PACKAGE_MAINTAINER})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "interpreters for a tiny line-oriented command language")
+set(CPACK_PACKAGE_INSTALL_DIRECTORY ${PROJECT_NAME})
+set(CPACK_GENERATOR DEB)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${ZARVIT_PACKAGE_MAINTAINER})
+set(CPACK_DEBIAN_PACKAGE_SECTION interpreters)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The long description; CPack puts the summary above it.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "zarvit runs a program file named after itself (a link to it named hello
+runs hello.txt from the current directory); mellox runs the program file at
+the fixed DOS path C:\\BORLANDC\\BIN\\TEST.TXT, with drive C: mapped onto a
+folder of the host; quipner shows which program file zarvit would run under
+a given name.  Program lines start with a one-digit opcode that records
+text, prints it, reads a typed word, moves text between two buffers or ends
+the output line.")
+# Depends from the shared libraries the programs actually link, as worked
+# out by dpkg-shlibdeps (package dpkg-dev).
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+
+# Values reach CPackConfig.cmake as written (the description holds backslashes).
+set(CPACK_VERBATIM_VARIABLES ON)
+include(CPack)

@@ -1,0 +1,18 @@
+#!/bin/sh
+# Renders each manual page given with man's warnings on; any warning fails.
+# Exits 77 (skipped) where man is not installed.
+command -v man >/dev/null 2>&1 || { echo "man is not installed: skipped"; exit 77; }
+status=0
+for page in "$@"; do
+    if ! warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null); then
+        echo "$page: man failed: $warnings"
+        status=1
+    elif [ -n "$warnings" ]; then
+        echo "$page: warnings:"
+        echo "$warnings"
+        status=1
+    else
+        echo "$page: no warnings"
+    fi
+done
+exit $status
