@@ -187,6 +187,7 @@ TEST_F(zarvit_in_terminal, nothing_reaches_the_program_before_the_line_is_ended)
     terminal t(ZARVIT_EXE, "ask", d.path, {});
     expect_prompt(t);
     t.type("Ann");
+    EXPECT_EQ(t.read_until("Name? Ann", timeout_ms), "Name? Ann");
     // Only the terminal's echo: the program still waits for the line end.
     EXPECT_EQ(t.settle(300), "Name? Ann");
     t.type("\r");
