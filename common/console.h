@@ -37,5 +37,5 @@ bool con_flush(console &c);
 // space is skipped, then up to 254 characters are kept and the rest of the
 // word dropped.  The white space after the word stays unread.  Everything
 // written is shown before the console waits for input.  When input has
-// ended, buf becomes empty.
-void con_readword(console &c, char *buf);
+// ended, buf becomes empty.  Returns the length of the text kept.
+std::size_t con_readword(console &c, char *buf);

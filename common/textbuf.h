@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 
 constexpr std::size_t textbuf_size = 255;
 constexpr std::size_t textbuf_max = textbuf_size - 1;
@@ -13,6 +14,44 @@ using textbuf = char[textbuf_size];
 // call can be nested in another string operation.
 char *clearstr(char *str);
 
-// Appends the n bytes at s to the string in buf, leaving out NUL bytes,
-// until the string holds limit characters; the rest is dropped.  Returns buf.
-char *appendspan(char *buf, const char *s, std::size_t n, std::size_t limit);
+// The interpreter loops keep each buffer's length beside it, so that no
+// operation has to measure or fill a whole buffer: a buffer is its len
+// characters and the NUL after them; what lies past that NUL is not text.
+
+// Empties buf.
+inline void cleartext(char *buf, std::size_t &len)
+{
+    buf[0] = '\0';
+    len = 0;
+}
+
+// Copies the text of from into to, replacing what to held, then empties from.
+inline void movetext(char *to, std::size_t &tolen, char *from, std::size_t &fromlen)
+{
+    std::memcpy(to, from, fromlen + 1);
+    tolen = fromlen;
+    cleartext(from, fromlen);
+}
+
+// Appends the n bytes at s to the len characters in buf, leaving out NUL
+// bytes, until buf holds limit characters; the rest is dropped.  Returns
+// the new length.
+inline std::size_t appendspan(char *buf, std::size_t len, const char *s, std::size_t n,
+                              std::size_t limit)
+{
+    // Only what fits is looked at, so a long span costs no more than the
+    // room left.  A NUL would end the string early: copy the runs around it.
+    while (n > 0 && len < limit) {
+        std::size_t take = n < limit - len ? n : limit - len;
+        const char *z = static_cast<const char *>(std::memchr(s, 0, take));
+        std::size_t run = z ? static_cast<std::size_t>(z - s) : take;
+        std::memcpy(buf + len, s, run);
+        len += run;
+        if (!z)
+            break;
+        s = z + 1;
+        n -= run + 1;
+    }
+    buf[len] = '\0';
+    return len;
+}

@@ -45,6 +45,7 @@ const program_case cases[] = {
     {"word skips white space", "3\n2\n", " \t\r\v\f\n  word  \n", "word"},
     {"3 replaces buffer1", "1old\n3\n2\n", "new\n", "new"},
     {"end of input empties buffer1 and goes on", "1old\n3\n2\n1after\n2\n", "", "after"},
+    {"NUL in a typed word ends its text", "3\n2\n3\n2\n", std::string("a\0b c\n", 6), "ac"},
     {"word at end of input without line end", "3\n2\n", "last", "last"},
     {"CR LF reads like LF", "1ab\r\n2\r\n6\r\n", "", "ab\n"},
     {"carriage return anywhere is dropped", "1a\rb\r\r\n\r2\n", "", "ab"},
