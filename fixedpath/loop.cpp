@@ -63,7 +63,7 @@ void run_mellox(dostext &src, console &con)
             }
             break;
         case '2':
-            con_write(con, buffer1, len1);
+            con_put(con, buffer1, len1);
             cleartext(buffer1, len1);
             break;
         case '3':

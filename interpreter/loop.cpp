@@ -66,7 +66,7 @@ void run_zarvit(dostext &src, console &con)
             len1 = recordline(src, buffer1, len1);
             continue;
         case '2':
-            con_write(con, buffer1, len1);
+            con_put(con, buffer1, len1);
             cleartext(buffer1, len1);
             break;
         case '3':
@@ -79,7 +79,7 @@ void run_zarvit(dostext &src, console &con)
             movetext(buffer1, len1, buffer2, len2);
             break;
         case '6':
-            con_write(con, "\n", 1);
+            con_put(con, "\n", 1);
             break;
         default:
             break;
