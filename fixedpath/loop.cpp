@@ -36,38 +36,46 @@ void run_mellox(dostext &src, console &con)
     clearstr(tmpbuf);
     std::size_t len1 = 0, len2 = 0, staged = 0;
     int record = 0;
+    // The block is read through local pointers, which stay in registers.
+    const char *p = src.pos, *end = src.end;
     // Once recording has started, every byte up to the line end goes to
     // tmpbuf, and nothing reads tmpbuf before the line end: the recorded
     // run from here is staged whole at the line end, or when the block
     // that holds it is about to be replaced.
-    const char *from = src.pos;
+    const char *from = p;
 
     // The line-start flag never drops here, so every character read is
-    // taken as an opcode: digits inside recorded text act as well.
+    // taken as an opcode: digits inside recorded text act as well.  Only
+    // the console operations can fail; the run stops at the first failure.
     for (;;) {
-        const char *p = findspecial(src.pos, src.end);
-        if (p == src.end) {
+        p = findspecial(p, end);
+        if (p == end) {
             if (record == 1)
-                staged = appendspan(tmpbuf, staged, from, p - from, tmpbuf_text);
-            if (!dostext_fill(src))
+                staged = appendspan(tmpbuf, staged, from, end - from, tmpbuf_text);
+            bool more = dostext_fill(src);
+            p = from = src.pos;
+            end = src.end;
+            if (!more)
                 return;
-            from = src.pos;
             continue;
         }
-        src.pos = p + 1;
-        switch (*p) {
+        switch (*p++) {
         case '1':
             if (record == 0) {
                 record = 1;
-                from = src.pos;
+                from = p;
             }
             break;
         case '2':
             con_put(con, buffer1, len1);
             cleartext(buffer1, len1);
+            if (con.werr)
+                return;
             break;
         case '3':
             len1 = con_readword(con, buffer1);
+            if (con.werr)
+                return;
             break;
         case '4':
             movetext(buffer2, len2, buffer1, len1);
@@ -77,14 +85,12 @@ void run_mellox(dostext &src, console &con)
             break;
         case '\n':
             if (record == 1) {
-                staged = appendspan(tmpbuf, staged, from, p - from, tmpbuf_text);
-                staged = appendspan(tmpbuf, staged, p, 1, textbuf_max);
+                staged = appendspan(tmpbuf, staged, from, p - 1 - from, tmpbuf_text);
+                staged = appendspan(tmpbuf, staged, p - 1, 1, textbuf_max);
                 record = 0;
             }
             movetext(buffer1, len1, tmpbuf, staged);
             break;
         }
-        if (con.werr)
-            return;
     }
 }
