@@ -16,7 +16,7 @@ static bool plain(unsigned char c)
 }
 
 // The first byte at or after p that is not plain, or end.
-static const char *findspecial(const char *p, const char *end)
+static const char *findactive(const char *p, const char *end)
 {
     for (; end - p >= 8; p += 8) {
         scanword w = loadword(p);
@@ -48,7 +48,7 @@ void run_mellox(dostext &src, console &con)
     // taken as an opcode: digits inside recorded text act as well.  Only
     // the console operations can fail; the run stops at the first failure.
     for (;;) {
-        p = findspecial(p, end);
+        p = findactive(p, end);
         if (p == end) {
             if (record == 1)
                 staged = appendspan(tmpbuf, staged, from, end - from, tmpbuf_text);
