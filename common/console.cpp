@@ -74,24 +74,28 @@ static bool white(char ch)
     return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\v' || ch == '\f';
 }
 
-void con_readword(console &c, char *buf)
+std::size_t con_readword(console &c, char *buf)
 {
-    clearstr(buf);
+    std::size_t len = 0, keep = textbuf_max;
     for (;;) {
-        if (c.ipos == c.iend && !refill(c))
-            return;
+        if (c.ipos == c.iend && !refill(c)) {
+            buf[0] = '\0';
+            return 0;
+        }
         if (!white(*c.ipos))
             break;
         ++c.ipos;
     }
-    std::size_t len = 0;
     for (;;) {
-        if (c.ipos == c.iend && !refill(c))
-            return;
+        if ((c.ipos == c.iend && !refill(c)) || white(*c.ipos)) {
+            buf[len] = '\0';
+            return len;
+        }
         char ch = *c.ipos;
-        if (white(ch))
-            return;
-        if (len < textbuf_max)
+        // A NUL ends the string: the rest of the word is read but not kept.
+        if (ch == '\0')
+            keep = len;
+        if (len < keep)
             buf[len++] = ch;
         ++c.ipos;
     }

@@ -1,29 +1,26 @@
 #include "common/textbuf.h"
 
-#include <cstring>
-
 char *clearstr(char *str)
 {
     std::memset(str, 0, textbuf_size);
     return str;
 }
 
-char *appendspan(char *buf, const char *s, std::size_t n, std::size_t limit)
+std::size_t appendspan(char *buf, std::size_t len, const char *s, std::size_t n, std::size_t limit)
 {
-    std::size_t len = std::strlen(buf);
-    // A NUL inside the span would end the string early; copying whole runs
-    // between NULs keeps the common case a single memcpy.
+    // Only what fits is looked at, so a long span costs no more than the
+    // room left.  A NUL would end the string early: copy the runs around it.
     while (n > 0 && len < limit) {
-        const char *z = static_cast<const char *>(std::memchr(s, 0, n));
-        std::size_t run = z ? static_cast<std::size_t>(z - s) : n;
-        std::size_t take = run < limit - len ? run : limit - len;
-        std::memcpy(buf + len, s, take);
-        len += take;
-        if (!z || take < run)
+        std::size_t take = n < limit - len ? n : limit - len;
+        const char *z = static_cast<const char *>(std::memchr(s, 0, take));
+        std::size_t run = z ? static_cast<std::size_t>(z - s) : take;
+        std::memcpy(buf + len, s, run);
+        len += run;
+        if (!z)
             break;
         s = z + 1;
         n -= run + 1;
     }
     buf[len] = '\0';
-    return buf;
+    return len;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 
 constexpr std::size_t textbuf_size = 255;
 constexpr std::size_t textbuf_max = textbuf_size - 1;
@@ -13,6 +14,27 @@ using textbuf = char[textbuf_size];
 // call can be nested in another string operation.
 char *clearstr(char *str);
 
-// Appends the n bytes at s to the string in buf, leaving out NUL bytes,
-// until the string holds limit characters; the rest is dropped.  Returns buf.
-char *appendspan(char *buf, const char *s, std::size_t n, std::size_t limit);
+// The interpreter loops keep each buffer's length beside it, so that no
+// operation has to measure or fill a whole buffer: a buffer is its len
+// characters and the NUL after them; what lies past that NUL is not text.
+
+// Empties buf.
+inline void cleartext(char *buf, std::size_t &len)
+{
+    buf[0] = '\0';
+    len = 0;
+}
+
+// Copies the text of from into to, replacing what to held, then empties from.
+inline void movetext(char *to, std::size_t &tolen, char *from, std::size_t &fromlen)
+{
+    std::memcpy(to, from, fromlen + 1);
+    tolen = fromlen;
+    cleartext(from, fromlen);
+}
+
+// Appends the n bytes at s to the len characters in buf, leaving out NUL
+// bytes, until buf holds limit characters; the rest is dropped.  Returns
+// the new length.
+std::size_t appendspan(char *buf, std::size_t len, const char *s, std::size_t n,
+                       std::size_t limit);

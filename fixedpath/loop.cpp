@@ -1,5 +1,6 @@
 #include "fixedpath/loop.h"
 
+#include "common/scan.h"
 #include "common/textbuf.h"
 
 #include <cstring>
@@ -14,58 +15,82 @@ static bool plain(unsigned char c)
     return c != '\n' && (c < '1' || c > '5');
 }
 
+// The first byte at or after p that is not plain, or end.
+static const char *findactive(const char *p, const char *end)
+{
+    for (; end - p >= 8; p += 8) {
+        scanword w = loadword(p);
+        if (scanword m = bytes_between(w, '\n', '\n') | bytes_between(w, '1', '5'))
+            return p + firstmark(m);
+    }
+    while (p < end && plain(static_cast<unsigned char>(*p)))
+        ++p;
+    return p;
+}
+
 void run_mellox(dostext &src, console &con)
 {
     textbuf buffer1, buffer2, tmpbuf;
     clearstr(buffer1);
     clearstr(buffer2);
     clearstr(tmpbuf);
+    std::size_t len1 = 0, len2 = 0, staged = 0;
     int record = 0;
+    // The block is read through local pointers, which stay in registers.
+    const char *p = src.pos, *end = src.end;
+    // Once recording has started, every byte up to the line end goes to
+    // tmpbuf, and nothing reads tmpbuf before the line end: the recorded
+    // run from here is staged whole at the line end, or when the block
+    // that holds it is about to be replaced.
+    const char *from = p;
 
     // The line-start flag never drops here, so every character read is
-    // taken as an opcode: digits inside recorded text act as well.
+    // taken as an opcode: digits inside recorded text act as well.  Only
+    // the console operations can fail; the run stops at the first failure.
     for (;;) {
-        const char *p = src.pos;
-        while (p < src.end && plain(*p))
-            ++p;
-        if (record == 1)
-            appendspan(tmpbuf, src.pos, p - src.pos, tmpbuf_text);
-        src.pos = p;
-        if (p == src.end) {
-            if (!dostext_fill(src))
+        p = findactive(p, end);
+        if (p == end) {
+            if (record == 1)
+                staged = appendspan(tmpbuf, staged, from, end - from, tmpbuf_text);
+            bool more = dostext_fill(src);
+            p = from = src.pos;
+            end = src.end;
+            if (!more)
                 return;
             continue;
         }
-
-        char c = *src.pos++;
-        if (record == 1)
-            appendspan(tmpbuf, &c, 1, c == '\n' ? textbuf_max : tmpbuf_text);
-        switch (c) {
+        switch (*p++) {
         case '1':
-            record = 1;
+            if (record == 0) {
+                record = 1;
+                from = p;
+            }
             break;
         case '2':
-            con_write(con, buffer1, std::strlen(buffer1));
-            clearstr(buffer1);
+            con_put(con, buffer1, len1);
+            cleartext(buffer1, len1);
+            if (con.werr)
+                return;
             break;
         case '3':
-            con_readword(con, buffer1);
+            len1 = con_readword(con, buffer1);
+            if (con.werr)
+                return;
             break;
         case '4':
-            std::strcpy(clearstr(buffer2), buffer1);
-            clearstr(buffer1);
+            movetext(buffer2, len2, buffer1, len1);
             break;
         case '5':
-            std::strcpy(clearstr(buffer1), buffer2);
-            clearstr(buffer2);
+            movetext(buffer1, len1, buffer2, len2);
             break;
         case '\n':
-            record = 0;
-            std::strcpy(clearstr(buffer1), tmpbuf);
-            clearstr(tmpbuf);
+            if (record == 1) {
+                staged = appendspan(tmpbuf, staged, from, p - 1 - from, tmpbuf_text);
+                staged = appendspan(tmpbuf, staged, p - 1, 1, textbuf_max);
+                record = 0;
+            }
+            movetext(buffer1, len1, tmpbuf, staged);
             break;
         }
-        if (con.werr)
-            return;
     }
 }

@@ -24,10 +24,15 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ -n "$(field Version)" ] || bad "no Version"
 field Maintainer | grep -q '^.* <.*@.*>$' || bad "Maintainer is not 'name <address>': $(field Maintainer)"
 [ -n "$(field Description)" ] || bad "no Description"
-# The programs link the C library at least; dpkg-shlibdeps must have said so.
-field Depends | grep -q 'libc6' || bad "Depends does not name libc6: $(field Depends)"
 dpkg-deb -f "$deb" Package Version Maintainer Depends
 
 dpkg-deb -x "$deb" "$scratch/root" || bad "dpkg-deb -x"
+# Dynamically linked programs need at least the C library, and
+# dpkg-shlibdeps must have said so; statically linked ones need nothing.
+if ldd "$scratch/root/usr/bin/zarvit" >/dev/null 2>&1; then
+    field Depends | grep -q 'libc6' || bad "Depends does not name libc6: $(field Depends)"
+else
+    [ -z "$(field Depends)" ] || bad "static programs, yet Depends: $(field Depends)"
+fi
 [ $fail = 0 ] || exit 1
 sh "$here/check_install.sh" "$scratch/root/usr" "$scratch/work"

@@ -22,6 +22,19 @@ void PrintTo(const program_case &c, std::ostream *os)
 const std::string x300(300, 'x');
 const std::string x253(253, 'x');
 
+// For every length n from 0 to 70: a recorded line of n plain characters,
+// then a line whose opcode 2 stands after n plain characters, so that the
+// scan meets line ends and opcodes at every offset of its words.
+std::string every_offset(bool expect)
+{
+    std::string s;
+    for (std::size_t n = 0; n <= 70; ++n) {
+        std::string text(n, 'a' + n % 26);
+        s += expect ? text + "\n" : "1" + text + "\n" + std::string(n, '6' + n % 4) + "2\n";
+    }
+    return s;
+}
+
 const program_case cases[] = {
     {"empty file", "", "", ""},
     {"recorded line end reaches the console", "1Hello\n2\n", "", "Hello\n"},
@@ -41,6 +54,7 @@ const program_case cases[] = {
     {"6 to 9 and 0 do nothing", "1a\n6789x0 2\n", "", "a\n"},
     {"last line without line end", "1a\n2", "", "a\n"},
     {"opcode 1 is not recorded, a second 1 is", "1a1b\n2\n", "", "a1b\n"},
+    {"line ends and opcodes at every offset", every_offset(false), "", every_offset(true)},
     {"line longer than a block", std::string("1").append(200000, 'y') + "\n2\n", "",
      std::string(253, 'y') + "\n"},
 };

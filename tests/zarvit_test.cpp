@@ -22,6 +22,25 @@ void PrintTo(const program_case &c, std::ostream *os)
 const std::string x300(300, 'x');
 const std::string x254(254, 'x');
 
+// Recorded and skipped lines of every length from 0 to 70, so that a line
+// end falls on every offset of the words the scan reads, and a NUL at every
+// offset of a recording; digits fill the skipped lines.
+std::string every_length(bool nul, bool expect)
+{
+    std::string s;
+    for (std::size_t n = 0; n <= 70; ++n) {
+        std::string text(n, 'a' + n % 26);
+        if (expect) {
+            s += text + "\n";
+            continue;
+        }
+        if (nul)
+            text.insert(n / 2, 1, '\0');
+        s += "1" + text + "\n#" + std::string(n, '1' + n % 9) + "\n2\n6\n";
+    }
+    return s;
+}
+
 const program_case cases[] = {
     {"empty file", "", "", ""},
     {"recordings add up", "1ab\n1cd\n2\n", "", "abcd"},
@@ -45,6 +64,7 @@ const program_case cases[] = {
     {"word skips white space", "3\n2\n", " \t\r\v\f\n  word  \n", "word"},
     {"3 replaces buffer1", "1old\n3\n2\n", "new\n", "new"},
     {"end of input empties buffer1 and goes on", "1old\n3\n2\n1after\n2\n", "", "after"},
+    {"NUL in a typed word ends its text", "3\n2\n3\n2\n", std::string("a\0b c\n", 6), "ac"},
     {"word at end of input without line end", "3\n2\n", "last", "last"},
     {"CR LF reads like LF", "1ab\r\n2\r\n6\r\n", "", "ab\n"},
     {"carriage return anywhere is dropped", "1a\rb\r\r\n\r2\n", "", "ab"},
@@ -62,6 +82,8 @@ const program_case cases[] = {
     {"long word keeps 254, rest dropped", "3\n2\n6\n3\n2\n", x300 + " next\n", x254 + "\nnext"},
     {"line longer than a block", "1ab" + std::string(200000, 'y') + "\n1c\n2\n", "",
      "ab" + std::string(252, 'y')},
+    {"lines of every length", every_length(false, false), "", every_length(false, true)},
+    {"NUL at every offset of a recording", every_length(true, false), "", every_length(false, true)},
     {"skipped line longer than a block", "x" + std::string(200000, '1') + "\n1c\n2\n", "", "c"},
 };
 
