@@ -115,15 +115,19 @@ bool dospath_map(const char *dos, const char *drive, char *out, std::size_t cap,
     std::size_t len = std::strlen(drive);
     while (len > 1 && drive[len - 1] == '/')
         --len;
-    std::size_t rest = std::strlen(dos + 2);
-    if (len == 0 || len + rest >= cap) {
-        errno = len == 0 ? EINVAL : ENAMETOOLONG;
+    if (len == 0) {
+        errno = EINVAL;
         return false;
     }
-    std::memcpy(out, drive, len);
-    // The root drive "/" already ends in the separator the first step brings.
-    from = len == 1 && drive[0] == '/' ? 0 : len;
-    std::size_t at = from;
+    // The root drive "/" already is the separator the first step brings, so
+    // it adds nothing to the length.
+    std::size_t at = len == 1 && drive[0] == '/' ? 0 : len;
+    if (at + std::strlen(dos + 2) >= cap) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    std::memcpy(out, drive, at);
+    from = at;
     for (const char *p = dos + 2; *p; ++p)
         out[at++] = *p == '\\' ? '/' : *p;
     out[at] = '\0';

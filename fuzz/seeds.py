@@ -95,6 +95,8 @@ dospath = [
     (b'C:\\' + b'a' * 70, b'/d', 64),
     (b'C:\\LONGNAME', b'/d', 8),
     (b'C:\\BORLANDC\\BIN\\TEST.TXT', b'/', 4095),
+    # The result fills the output exactly on the root drive: it fits.
+    (b'C:\\' + b'a' * 42, b'/', 44),
 ]
 
 

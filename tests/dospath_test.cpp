@@ -51,7 +51,13 @@ INSTANTIATE_TEST_SUITE_P(
         map_case{"\\A", "/", false, "", 0},
         map_case{"", "/", false, "", 0},
         map_case{"C:\\A", "", false, "", 0},
-        map_case{"C:\\" + std::string(70, 'a'), "/d", false, "", 0}));
+        map_case{"C:\\" + std::string(70, 'a'), "/d", false, "", 0},
+        // A result that fills the output exactly still fits, on the root
+        // drive too (63 characters and the NUL in 64 bytes).
+        map_case{"C:\\" + std::string(62, 'a'), "/", true, "/" + std::string(62, 'a'), 0},
+        map_case{"C:\\" + std::string(63, 'a'), "/", false, "", 0},
+        map_case{"C:\\" + std::string(60, 'a'), "/d", true, "/d/" + std::string(60, 'a'), 2},
+        map_case{"C:\\" + std::string(61, 'a'), "/d", false, "", 0}));
 
 TEST(dos_map, too_long_is_reported_as_such)
 {
