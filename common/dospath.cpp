@@ -70,12 +70,26 @@ static bool inparent(const char *path, char *comp, std::size_t n)
     return true;
 }
 
+// A program started without one of its standard streams must still find
+// it closed: the program file would otherwise take its number and be read
+// as typed input, or be the target of the output.
+static int abovestd(int fd)
+{
+    if (fd < 0 || fd > STDERR_FILENO)
+        return fd;
+    int moved = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    int err = errno;
+    close(fd);
+    errno = err;
+    return moved;
+}
+
 // A directory step only has to exist; the last component is opened.
 static bool reach(const char *path, bool last, int &fd)
 {
     if (!last)
         return access(path, F_OK) == 0;
-    fd = open(path, O_RDONLY | O_CLOEXEC);
+    fd = abovestd(open(path, O_RDONLY | O_CLOEXEC));
     return fd >= 0;
 }
 
