@@ -50,16 +50,18 @@ int fuzz_loop(const std::uint8_t *data, std::size_t size, runfn run, modelfn mod
     std::string typed = sep == std::string::npos ? "" : body.substr(sep + 2);
 
     constexpr std::size_t whole = static_cast<std::size_t>(-1);
-    memin p{program, h[0] ? h[0] : whole};
+    memin p{program, (h[0] & 0x7f) ? (h[0] & 0x7f) : whole};
+    p.fail = h[0] & 0x80 ? EIO : 0;
     memin t{typed, (h[1] >> 1) ? (h[1] >> 1) : whole};
     t.bylines = h[1] & 1;
+    t.fail = h[3] & 0x80 ? EIO : 0;
     memout out;
     if (h[2]) {
         out.limit = h[2] - 1u;
         out.err = ENOSPC;
     }
-    if (h[3])
-        out.chunk = h[3];
+    if (h[3] & 0x7f)
+        out.chunk = h[3] & 0x7f;
 
     std::vector<std::size_t> pieces = memin_pieces(t, console_inblock);
     outcome r = drive(run, p, t, out);
@@ -76,8 +78,18 @@ int fuzz_loop(const std::uint8_t *data, std::size_t size, runfn run, modelfn mod
         differ("output", r.out, m.out);
     if (r.werr != (lost ? ENOSPC : 0))
         differ("write error", std::to_string(r.werr), lost ? "ENOSPC" : "0");
-    if (r.srcerr != 0 || r.rerr != 0)
-        differ("read error", std::to_string(r.srcerr) + " " + std::to_string(r.rerr), "0 0");
+    // A failed read ends the program text or the input as its end would,
+    // and is kept for the report.  The program is read to its end unless
+    // a Ctrl-Z ends it or lost output ended the run; the input only when
+    // an opcode 3 met its end while output still worked.
+    if (!lost) {
+        int want = p.fail && program.find('\x1a') == std::string::npos ? EIO : 0;
+        if (r.srcerr != want)
+            differ("program read error", std::to_string(r.srcerr), std::to_string(want));
+    }
+    int want = t.fail && m.ended_at != std::string::npos && m.ended_at <= out.limit ? EIO : 0;
+    if (r.rerr != want)
+        differ("input read error", std::to_string(r.rerr), std::to_string(want));
     // Everything written is shown before each wait; once output has failed
     // the run must not wait at all.
     std::vector<std::size_t> waits;

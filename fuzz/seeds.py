@@ -70,9 +70,12 @@ mellox = [
     (b'1a1b\n2\n', b''),
     (b'1Name? \n2\n32\n32\n', b'ann bob\n'),
 ]
-# Header: program read size, typed read size and line flag, output limit,
-# write size.  Whole blocks, then small reads and a short output.
-headers = [bytes([0, 0, 0, 0]), bytes([7, 1, 0, 3]), bytes([1, 5, 40, 0])]
+# Header (see loop_fuzz.h): program read size, typed read size and line
+# flag, output limit, write size.  Whole blocks, then small reads and a
+# short output.
+# Then both reads failing at their end.
+headers = [bytes([0, 0, 0, 0]), bytes([7, 1, 0, 3]), bytes([1, 5, 40, 0]),
+           bytes([0x85, 3, 0, 0x82])]
 
 appname = [
     b'C:\\TOOLS\\ZARVIT.EXE', b'ZARVIT.EXE', b'C:\\TOOLS\\A.B.EXE', b'C:\\TOOLS.OLD\\ZARVIT',

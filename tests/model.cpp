@@ -48,6 +48,8 @@ struct con {
     {
         if (pos == arrived) {
             if (ended || next == pieces.size()) {
+                if (!ended)
+                    r.ended_at = r.out.size();
                 ended = true;
                 return -1;
             }

@@ -14,6 +14,9 @@ struct model_outcome {
     // Output length at each console read that delivered input: what a user
     // has seen by the time the program waits.
     std::vector<std::size_t> shown;
+    // Output length when an opcode 3 found that input had ended, or npos
+    // when input never ran out.
+    std::size_t ended_at = std::string::npos;
     // The first broken buffer invariant (a buffer without its NUL within
     // 255 bytes, or holding more than its text limit), empty when none.
     std::string fault;
