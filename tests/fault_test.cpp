@@ -221,7 +221,8 @@ TEST(input_faults, opcode_3_at_the_end_of_input)
         std::string message;
         int status;
     } table[] = {
-        {"no input", "1a\n2\n3\n2\n3\n1b\n2\n", "1a\n2\n32\n32\n1b\n2\n", "", false, "ab", "a\nb\n", "", 0},
+        // zarvit with no input at all is in the process tests.
+        {"no input", "", "1a\n2\n32\n32\n1b\n2\n", "", false, "", "a\nb\n", "", 0},
         {"word without line end, then the end", "3\n2\n3\n2\n1!\n2\n", "32\n32\n1!\n2\n", "last",
          false, "last!", "last!\n", "", 0},
         {"input closed", "1a\n2\n3\n2\n1b\n2\n", "1a\n2\n32\n1b\n2\n", "", true, "ab", "a\nb\n",
@@ -234,8 +235,11 @@ TEST(input_faults, opcode_3_at_the_end_of_input)
     };
     for (const auto &t : table) {
         for (const interp *p : {&zarvit, &mellox}) {
+            const std::string &program = p == &zarvit ? t.zarvit_program : t.mellox_program;
+            if (program.empty())
+                continue;
             tempdir d;
-            spawn_opts o = p->setup(d, p == &zarvit ? t.zarvit_program : t.mellox_program);
+            spawn_opts o = p->setup(d, program);
             o.close_in = t.closed;
             finished r = run(o, t.typed, timeout_ms);
             EXPECT_FALSE(r.timed_out) << p->name << ", " << t.name;
