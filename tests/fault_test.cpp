@@ -19,36 +19,27 @@ constexpr int timeout_ms = 20000;
 constexpr std::size_t mib = 1024 * 1024;
 
 struct interp {
-    const char *name;
+    const char *name;   // as its messages begin
+    const char *argv0;
     const char *exe;
-    // The program file as each names it in its messages.
-    std::string what() const
-    {
-        return std::string(name) == "zarvit"
-                   ? "hello.txt"
-                   : "C:\\BORLANDC\\BIN\\TEST.TXT (c/BORLANDC/BIN/TEST.TXT)";
-    }
-    std::string file() const
-    {
-        return std::string(name) == "zarvit" ? "hello.txt" : "c/BORLANDC/BIN/TEST.TXT";
-    }
+    const char *file;   // where, below the scratch folder, it finds its program
+    const char *what;   // how its messages name the program file
+    std::vector<std::string> env;
+
     // Puts the program where this interpreter looks for it.
     spawn_opts setup(const tempdir &d, const std::string &program) const
     {
-        d.put(file(), program);
+        d.put(file, program);
         return at(d);
     }
     // Runs it from the scratch folder d.
-    spawn_opts at(const tempdir &d) const
-    {
-        if (std::string(name) == "zarvit")
-            return {exe, {"hello"}, d.path};
-        return {exe, {"mellox"}, d.path, {"MELLOX_DRIVE_C=c"}};
-    }
+    spawn_opts at(const tempdir &d) const { return {exe, {argv0}, d.path, env}; }
 };
 
-const interp zarvit{"zarvit", ZARVIT_EXE};
-const interp mellox{"mellox", MELLOX_EXE};
+// zarvit started as hello runs hello.txt; mellox finds drive C in c.
+const interp zarvit{"zarvit", "hello", ZARVIT_EXE, "hello.txt", "hello.txt", {}};
+const interp mellox{"mellox", "mellox", MELLOX_EXE, "c/BORLANDC/BIN/TEST.TXT",
+                    "C:\\BORLANDC\\BIN\\TEST.TXT (c/BORLANDC/BIN/TEST.TXT)", {"MELLOX_DRIVE_C=c"}};
 
 // A program file of head, count copies of fill, and tail.
 struct file_case {
@@ -94,7 +85,7 @@ TEST(program_file_faults, end_as_the_file_says)
     for (const file_case &c : file_cases) {
         for (const interp *p : {&zarvit, &mellox}) {
             tempdir d;
-            put(d, p->file(), c, c.count);
+            put(d, p->file, c, c.count);
             finished r = run(p->at(d), c.typed, timeout_ms);
             const std::string &want = p == &zarvit ? c.zarvit_out : c.mellox_out;
             EXPECT_FALSE(r.timed_out) << p->name << ", " << c.name;
@@ -104,7 +95,7 @@ TEST(program_file_faults, end_as_the_file_says)
             if (c.count < 16 * mib)
                 continue;
             // Memory stays the same whatever the size of the file.
-            put(d, p->file(), c, mib);
+            put(d, p->file, c, mib);
             finished small = run(p->at(d), c.typed, timeout_ms);
             EXPECT_EQ(small.out, want) << p->name << ", " << c.name;
             EXPECT_LT(r.maxrss_kb - small.maxrss_kb, 4 * 1024)
@@ -119,7 +110,7 @@ TEST(program_file_faults, mellox_reports_a_directory)
     d.mkdir("c/BORLANDC/BIN/TEST.TXT");
     finished r = run(mellox.at(d), "", timeout_ms);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "mellox: " + mellox.what() + ": Is a directory\n");
+    EXPECT_EQ(r.err, "mellox: " + std::string(mellox.what) + ": Is a directory\n");
     EXPECT_EQ(r.status, 1);
 }
 
