@@ -199,8 +199,9 @@ TEST(output_faults, reader_gone_during_a_wait_ends_the_run_at_the_next_write)
 }
 
 // Opcode 3 with no more input: an empty word and the run goes on; input
-// that cannot be read at all is reported after the run.
-TEST(input_faults, opcode_3_at_the_end_of_input)
+// that cannot be read at all is reported after the run; a word far beyond
+// the buffer keeps its first 254 characters and the next word is intact.
+TEST(input_faults, opcode_3_at_the_end_of_input_and_past_the_buffer)
 {
     struct {
         const char *name;
@@ -216,6 +217,8 @@ TEST(input_faults, opcode_3_at_the_end_of_input)
         {"no input", "", "1a\n2\n32\n32\n1b\n2\n", "", false, "", "a\nb\n", "", 0},
         {"word without line end, then the end", "3\n2\n3\n2\n1!\n2\n", "32\n32\n1!\n2\n", "last",
          false, "last!", "last!\n", "", 0},
+        {"a typed word of 32 MiB", "3\n2\n3\n2\n", "32\n32\n", std::string(32 * mib, 'w') + " next\n",
+         false, std::string(254, 'w') + "next", std::string(254, 'w') + "next", "", 0},
         {"input closed", "1a\n2\n3\n2\n1b\n2\n", "1a\n2\n32\n1b\n2\n", "", true, "ab", "a\nb\n",
          "standard input: Bad file descriptor", 1},
         // The program file must not take the free descriptor 0 and be read
