@@ -70,12 +70,26 @@ static bool inparent(const char *path, char *comp, std::size_t n)
     return true;
 }
 
+// A program started without one of its standard streams must still find
+// it closed: the program file would otherwise take its number and be read
+// as typed input, or be the target of the output.
+static int abovestd(int fd)
+{
+    if (fd < 0 || fd > STDERR_FILENO)
+        return fd;
+    int moved = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    int err = errno;
+    close(fd);
+    errno = err;
+    return moved;
+}
+
 // A directory step only has to exist; the last component is opened.
 static bool reach(const char *path, bool last, int &fd)
 {
     if (!last)
         return access(path, F_OK) == 0;
-    fd = open(path, O_RDONLY | O_CLOEXEC);
+    fd = abovestd(open(path, O_RDONLY | O_CLOEXEC));
     return fd >= 0;
 }
 
@@ -115,15 +129,19 @@ bool dospath_map(const char *dos, const char *drive, char *out, std::size_t cap,
     std::size_t len = std::strlen(drive);
     while (len > 1 && drive[len - 1] == '/')
         --len;
-    std::size_t rest = std::strlen(dos + 2);
-    if (len == 0 || len + rest >= cap) {
-        errno = len == 0 ? EINVAL : ENAMETOOLONG;
+    if (len == 0) {
+        errno = EINVAL;
         return false;
     }
-    std::memcpy(out, drive, len);
-    // The root drive "/" already ends in the separator the first step brings.
-    from = len == 1 && drive[0] == '/' ? 0 : len;
-    std::size_t at = from;
+    // The root drive "/" already is the separator the first step brings, so
+    // it adds nothing to the length.
+    std::size_t at = len == 1 && drive[0] == '/' ? 0 : len;
+    if (at + std::strlen(dos + 2) >= cap) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    std::memcpy(out, drive, at);
+    from = at;
     for (const char *p = dos + 2; *p; ++p)
         out[at++] = *p == '\\' ? '/' : *p;
     out[at] = '\0';

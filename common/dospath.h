@@ -8,7 +8,8 @@
 // by its exact name first, then by a name that differs only in ASCII letter
 // case (the first in byte order when several do).  The components found
 // are written back into path, so that on failure path shows what was
-// tried.  Returns the file descriptor, or -1 with errno set.
+// tried.  Returns the file descriptor, never one of the standard streams',
+// or -1 with errno set.
 int open_nocase(char *path, std::size_t from);
 
 // Maps a DOS path "X:\DIR\FILE" onto the host: the drive directory drive,

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <unistd.h>
 
@@ -51,7 +52,13 @@ INSTANTIATE_TEST_SUITE_P(
         map_case{"\\A", "/", false, "", 0},
         map_case{"", "/", false, "", 0},
         map_case{"C:\\A", "", false, "", 0},
-        map_case{"C:\\" + std::string(70, 'a'), "/d", false, "", 0}));
+        map_case{"C:\\" + std::string(70, 'a'), "/d", false, "", 0},
+        // A result that fills the output exactly still fits, on the root
+        // drive too (63 characters and the NUL in 64 bytes).
+        map_case{"C:\\" + std::string(62, 'a'), "/", true, "/" + std::string(62, 'a'), 0},
+        map_case{"C:\\" + std::string(63, 'a'), "/", false, "", 0},
+        map_case{"C:\\" + std::string(60, 'a'), "/d", true, "/d/" + std::string(60, 'a'), 2},
+        map_case{"C:\\" + std::string(61, 'a'), "/d", false, "", 0}));
 
 TEST(dos_map, too_long_is_reported_as_such)
 {
@@ -129,3 +136,20 @@ TEST_F(nocase, looks_in_the_current_directory_for_a_bare_name)
 }
 
 } // namespace
+
+TEST_F(nocase, leaves_a_closed_standard_stream_closed)
+{
+    dir.put("file", "x");
+    std::string p = dir.path + "/file";
+    int saved = dup(STDIN_FILENO);
+    ASSERT_GE(saved, 0);
+    close(STDIN_FILENO);
+    int fd = open_nocase(p.data(), dir.path.size());
+    bool stdin_closed = fcntl(STDIN_FILENO, F_GETFD) < 0;
+    dup2(saved, STDIN_FILENO);
+    close(saved);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    EXPECT_GT(fd, STDERR_FILENO);
+    EXPECT_TRUE(stdin_closed) << "the program file would be read as typed input";
+}

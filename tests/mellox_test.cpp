@@ -1,4 +1,5 @@
 #include "drive.h"
+#include "model.h"
 #include "fixedpath/loop.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +72,17 @@ TEST_P(mellox_program, writes_expected_output)
         EXPECT_EQ(r.out, c.expected) << "read size " << chunk;
         EXPECT_EQ(r.srcerr, 0);
     }
+}
+
+// The fuzz target trusts the plain model; it has to read the table alike.
+TEST_P(mellox_program, plain_model_agrees)
+{
+    const program_case &c = GetParam();
+    memin typed{c.typed};
+    typed.bylines = true;
+    model_outcome m = model_mellox(c.program, c.typed, memin_pieces(typed, console_inblock));
+    EXPECT_EQ(m.out, c.expected);
+    EXPECT_EQ(m.fault, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, mellox_program, testing::ValuesIn(cases),

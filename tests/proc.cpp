@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,7 +48,10 @@ child::child(const spawn_opts &o)
         throw std::runtime_error("fork failed");
     if (pid_ == 0) {
         signal(SIGPIPE, SIG_DFL);
-        dup2(in[0], 0);
+        if (o.close_in)
+            close(0);
+        else
+            dup2(in[0], 0);
         if (o.close_out)
             close(1);
         else if (!o.out_path.empty()) {
@@ -151,15 +155,16 @@ finished child::wait(int ms)
     finished f;
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     int st = 0;
+    rusage use{};
     for (;;) {
-        pid_t r = waitpid(pid_, &st, WNOHANG);
+        pid_t r = wait4(pid_, &st, WNOHANG, &use);
         if (r == pid_)
             break;
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
         if (left <= 0) {
             f.timed_out = true;
             kill(pid_, SIGKILL);
-            waitpid(pid_, &st, 0);
+            wait4(pid_, &st, 0, &use);
             break;
         }
         if (!pump(std::min<long>(left, 20)))
@@ -171,6 +176,7 @@ finished child::wait(int ms)
         ++k;
     f.out = out_buf_;
     f.err = err_buf_;
+    f.maxrss_kb = use.ru_maxrss;
     f.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
     return f;
 }

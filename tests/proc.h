@@ -17,6 +17,7 @@ struct spawn_opts {
     std::vector<std::string> env;    // NAME=value added to a minimal environment
     std::string out_path;            // standard output to this file instead of a pipe
     bool close_out = false;          // start with standard output closed
+    bool close_in = false;           // start with standard input closed
 };
 
 struct finished {
@@ -24,6 +25,7 @@ struct finished {
     std::string err;
     int status = -1;                 // exit status, or 128 + signal
     bool timed_out = false;
+    long maxrss_kb = 0;              // peak resident memory of the child
 };
 
 class child {

@@ -1,0 +1,215 @@
+#include "model.h"
+
+#include "common/textbuf.h"
+
+#include <cstring>
+
+namespace {
+
+// The program file opened as DOS text: carriage returns never arrive and
+// Ctrl-Z is the end of the file.
+struct textfile {
+    const std::string &bytes;
+    std::size_t pos = 0;
+    bool eof = false;
+
+    // Reads one byte into str1; at the end str1 is the empty string.
+    void read(char *str1)
+    {
+        str1[0] = str1[1] = '\0';
+        while (!eof) {
+            if (pos == bytes.size() || bytes[pos] == 0x1a) {
+                eof = true;
+                return;
+            }
+            char c = bytes[pos++];
+            if (c != '\r') {
+                str1[0] = c;
+                return;
+            }
+        }
+    }
+};
+
+struct con {
+    const std::string &typed;
+    const std::vector<std::size_t> &pieces;
+    model_outcome &r;
+    std::size_t pos = 0;        // next typed byte to take
+    std::size_t arrived = 0;    // typed bytes delivered so far
+    std::size_t next = 0;       // next piece
+    bool ended = false;
+
+    void write(const char *s) { r.out += s; }
+
+    // The next typed byte, waiting for the next piece when needed; -1 once
+    // input has ended.
+    int peek()
+    {
+        if (pos == arrived) {
+            if (ended || next == pieces.size()) {
+                if (!ended)
+                    r.ended_at = r.out.size();
+                ended = true;
+                return -1;
+            }
+            r.shown.push_back(r.out.size());
+            arrived += pieces[next++];
+        }
+        return static_cast<unsigned char>(typed[pos]);
+    }
+
+    static bool white(int c)
+    {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+    }
+
+    // The word goes into buf, replacing it; 254 characters are kept and the
+    // rest of the word is read and dropped.
+    void readword(char *buf)
+    {
+        clearstr(buf);
+        int c;
+        while ((c = peek()) >= 0 && white(c))
+            ++pos;
+        std::size_t len = 0;
+        while ((c = peek()) >= 0 && !white(c)) {
+            if (len < textbuf_max)
+                buf[len++] = static_cast<char>(c);
+            ++pos;
+        }
+    }
+};
+
+int opcode(const char *str1)
+{
+    return str1[0] >= '0' && str1[0] <= '9' ? str1[0] - '0' : 0;
+}
+
+// Appends the one-character string s unless buf already holds limit characters.
+void append(char *buf, const char *s, std::size_t limit)
+{
+    if (std::strlen(buf) + std::strlen(s) <= limit)
+        std::strcat(buf, s);
+}
+
+void check(model_outcome &r, const char *name, const char *buf, std::size_t limit)
+{
+    if (!r.fault.empty())
+        return;
+    std::size_t len = strnlen(buf, textbuf_size);
+    if (len == textbuf_size)
+        r.fault = std::string(name) + " lost its NUL";
+    else if (len > limit)
+        r.fault = std::string(name) + " holds " + std::to_string(len) + " characters";
+}
+
+} // namespace
+
+model_outcome model_zarvit(const std::string &program, const std::string &typed,
+                           const std::vector<std::size_t> &pieces)
+{
+    model_outcome r;
+    con console{typed, pieces, r};
+    textfile file{program};
+    textbuf buffer1, buffer2;
+    char str1[2];
+    clearstr(buffer1);
+    clearstr(buffer2);
+    int record = 0;
+    int nl = 1;
+
+    do {
+        file.read(str1);
+        if (record == 1 && std::strcmp(str1, "\n") != 0)
+            append(buffer1, str1, textbuf_max);
+        if (nl == 1) {
+            nl = 0;
+            switch (opcode(str1)) {
+            case 1:
+                record = 1;
+                break;
+            case 2:
+                console.write(buffer1);
+                clearstr(buffer1);
+                break;
+            case 3:
+                console.readword(buffer1);
+                break;
+            case 4:
+                std::strcpy(clearstr(buffer2), buffer1);
+                clearstr(buffer1);
+                break;
+            case 5:
+                std::strcpy(clearstr(buffer1), buffer2);
+                clearstr(buffer2);
+                break;
+            case 6:
+                console.write("\n");
+                break;
+            }
+        }
+        if (std::strcmp(str1, "\n") == 0) {
+            record = 0;
+            nl = 1;
+        }
+        check(r, "buffer1", buffer1, textbuf_max);
+        check(r, "buffer2", buffer2, textbuf_max);
+    } while (!file.eof);
+    return r;
+}
+
+model_outcome model_mellox(const std::string &program, const std::string &typed,
+                           const std::vector<std::size_t> &pieces)
+{
+    model_outcome r;
+    con console{typed, pieces, r};
+    textfile file{program};
+    textbuf buffer1, buffer2, tmpbuf;
+    char str1[2];
+    clearstr(buffer1);
+    clearstr(buffer2);
+    clearstr(tmpbuf);
+    int record = 0;
+    int nl = 1;
+
+    do {
+        file.read(str1);
+        // The staged text stops at 253 characters so that its line end
+        // always fits.
+        if (record == 1)
+            append(tmpbuf, str1, std::strcmp(str1, "\n") == 0 ? textbuf_max : textbuf_max - 1);
+        if (nl == 1) {
+            switch (opcode(str1)) {
+            case 1:
+                record = 1;
+                break;
+            case 2:
+                console.write(buffer1);
+                clearstr(buffer1);
+                break;
+            case 3:
+                console.readword(buffer1);
+                break;
+            case 4:
+                std::strcpy(clearstr(buffer2), buffer1);
+                clearstr(buffer1);
+                break;
+            case 5:
+                std::strcpy(clearstr(buffer1), buffer2);
+                clearstr(buffer2);
+                break;
+            }
+        }
+        if (std::strcmp(str1, "\n") == 0) {
+            record = 0;
+            nl = 1;
+            std::strcpy(clearstr(buffer1), tmpbuf);
+            clearstr(tmpbuf);
+        }
+        check(r, "buffer1", buffer1, textbuf_max);
+        check(r, "buffer2", buffer2, textbuf_max);
+        check(r, "tmpbuf", tmpbuf, textbuf_max - 1);
+    } while (!file.eof);
+    return r;
+}

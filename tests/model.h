@@ -1,0 +1,30 @@
+// Plain readings of the two interpreter loops: one character per step, the
+// flags nl and record, the current character as a one-character string, and
+// the DOS text rules applied byte by byte.  They share nothing with the
+// block-at-a-time loops but clearstr, so that every fast path of those is
+// checked against the simple reading.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+struct model_outcome {
+    std::string out;
+    // Output length at each console read that delivered input: what a user
+    // has seen by the time the program waits.
+    std::vector<std::size_t> shown;
+    // Output length when an opcode 3 found that input had ended, or npos
+    // when input never ran out.
+    std::size_t ended_at = std::string::npos;
+    // The first broken buffer invariant (a buffer without its NUL within
+    // 255 bytes, or holding more than its text limit), empty when none.
+    std::string fault;
+};
+
+// Typed input arrives in pieces: pieces[k] is the byte count the k-th
+// console read delivers; once they are used up, input has ended.
+model_outcome model_zarvit(const std::string &program, const std::string &typed,
+                           const std::vector<std::size_t> &pieces);
+model_outcome model_mellox(const std::string &program, const std::string &typed,
+                           const std::vector<std::size_t> &pieces);
