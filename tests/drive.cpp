@@ -1,5 +1,6 @@
 #include "drive.h"
 
+#include <cctype>
 #include <memory>
 
 outcome drive(runfn run, memin &program, memin &typed, memout &out)
@@ -21,4 +22,13 @@ outcome drive(runfn run, const std::string &program, const std::string &typed, s
     t.bylines = true;
     memout out;
     return drive(run, p, t, out);
+}
+
+std::string testname(const std::string &description)
+{
+    std::string n = description;
+    for (char &ch : n)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return n;
 }

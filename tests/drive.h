@@ -25,3 +25,6 @@ outcome drive(runfn run, const std::string &program, const std::string &typed,
 
 // The same with the channels set up by the caller.
 outcome drive(runfn run, memin &program, memin &typed, memout &out);
+
+// A case's description as a test name: letters and digits, the rest '_'.
+std::string testname(const std::string &description);

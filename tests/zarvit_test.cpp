@@ -115,13 +115,7 @@ TEST_P(zarvit_program, plain_model_agrees)
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, zarvit_program, testing::ValuesIn(cases),
-                         [](const auto &info) {
-                             std::string n = info.param.name;
-                             for (char &ch : n)
-                                 if (!isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return n;
-                         });
+                         [](const auto &info) { return testname(info.param.name); });
 
 TEST(zarvit_console, prompt_is_shown_before_waiting_and_one_line_serves_two_words)
 {
