@@ -23,12 +23,14 @@ int main()
     char path[PATH_MAX];
     char what[sizeof dos + PATH_MAX + 4];
     std::size_t from;
-    int fd = -1;
-    if (dospath_map(dos, drive, path, sizeof path, from))
+    int fd = -1, err = 0;
+    if (dospath_map(dos, drive, path, sizeof path, from)) {
         fd = open_nocase(path, from);
-    else
+        err = errno;
+    } else {
+        err = errno;
         std::snprintf(path, sizeof path, "%s", drive);
-    int err = errno;
+    }
     // Both names in messages: the one in the program, the one on this host.
     std::snprintf(what, sizeof what, "%s (%s)", dos, path);
     if (fd < 0)

@@ -29,7 +29,7 @@ dpkg-deb -f "$deb" Package Version Maintainer Depends
 dpkg-deb -x "$deb" "$scratch/root" || bad "dpkg-deb -x"
 # Dynamically linked programs need at least the C library, and
 # dpkg-shlibdeps must have said so; statically linked ones need nothing.
-if ldd "$scratch/root/usr/bin/zarvit" >/dev/null 2>&1; then
+if readelf -l "$scratch/root/usr/bin/zarvit" | grep -q 'program interpreter'; then
     field Depends | grep -q 'libc6' || bad "Depends does not name libc6: $(field Depends)"
 else
     [ -z "$(field Depends)" ] || bad "static programs, yet Depends: $(field Depends)"

@@ -1,11 +1,11 @@
 #!/bin/sh
 # Builds the Debian package of the build folder BUILD with `cpack -G DEB`, as
 # the README says, into the fresh folder SCRATCH, and checks it.  Exits 77
-# (skipped) without dpkg-deb and dpkg-shlibdeps.
+# (skipped) without dpkg-deb, dpkg-shlibdeps and readelf.
 set -u
 cpack=$1 build=$2 scratch=$3
 here=$(cd "$(dirname "$0")" && pwd)
-for tool in dpkg-deb dpkg-shlibdeps; do
+for tool in dpkg-deb dpkg-shlibdeps readelf; do
     command -v $tool >/dev/null 2>&1 || { echo "$tool is not installed: skipped"; exit 77; }
 done
 rm -rf "$scratch" && mkdir -p "$scratch" || exit 1

@@ -88,6 +88,7 @@ TEST(zarvit_process, refuses_a_name_too_long_for_its_buffer)
     tempdir d;
     std::string name(251, 'n');
     finished r = run({ZARVIT_EXE, {"/bin/" + name + ".exe"}, d.path});
+    EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "zarvit: " + name + ": File name too long\n");
     EXPECT_EQ(r.status, 1);
 }
