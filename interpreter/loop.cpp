@@ -4,7 +4,6 @@
 #include "common/scan.h"
 #include "common/textbuf.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -86,8 +85,8 @@ bytemask lineends(const char *p)
 bool blocklines(dostext &src, buffers &b, console &con)
 {
     const char *start = src.pos, *end = src.end;
-    // Recorded spans before the block's first NUL are copied whole; the
-    // block is searched for it only once a line records.
+    // A recorded span before the next NUL is copied whole; the block is
+    // searched for one only when a line records past the last one found.
     const char *nul = nullptr;
     for (const char *chunk = start; chunk < end; chunk += mask_span) {
         for (bytemask m = chunkmask(chunk, end, lineends); m != 0; m &= m - 1) {
@@ -97,19 +96,12 @@ bool blocklines(dostext &src, buffers &b, console &con)
             start = lf + 1;
             switch (c) {
             case '1':
-                if (!nul) {
-                    nul = static_cast<const char *>(std::memchr(text, '\0', end - text));
-                    if (!nul)
-                        nul = end;
-                }
-                if (lf <= nul) {
-                    std::size_t n = std::min<std::size_t>(lf - text, textbuf_max - b.len1);
-                    std::memcpy(b.buffer1 + b.len1, text, n);
-                    b.len1 += n;
-                    b.buffer1[b.len1] = '\0';
-                } else {
+                if (!nul || nul < text)
+                    nul = firstnul(text, end);
+                if (lf <= nul)
+                    b.len1 = appendplain(b.buffer1, b.len1, text, lf - text, textbuf_max);
+                else
                     b.len1 = appendspan(b.buffer1, b.len1, text, lf - text, textbuf_max);
-                }
                 break;
             case '2':
                 con_put(con, b.buffer1, b.len1);
