@@ -1,7 +1,6 @@
 #include "interpreter/loop.h"
 
 #include "common/bytemask.h"
-#include "common/scan.h"
 #include "common/textbuf.h"
 
 #include <cstring>
@@ -94,36 +93,16 @@ bool blocklines(dostext &src, buffers &b, console &con)
             char c = *start;
             const char *text = start + 1;
             start = lf + 1;
-            switch (c) {
-            case '1':
+            if (c == '1') {
                 if (!nul || nul < text)
                     nul = firstnul(text, end);
                 if (lf <= nul)
                     b.len1 = appendplain(b.buffer1, b.len1, text, lf - text, textbuf_max);
                 else
                     b.len1 = appendspan(b.buffer1, b.len1, text, lf - text, textbuf_max);
-                break;
-            case '2':
-                con_put(con, b.buffer1, b.len1);
-                cleartext(b.buffer1, b.len1);
-                if (con.werr) { src.pos = start; return false; }
-                break;
-            case '3':
-                b.len1 = con_readword(con, b.buffer1);
-                if (con.werr) { src.pos = start; return false; }
-                break;
-            case '4':
-                movetext(b.buffer2, b.len2, b.buffer1, b.len1);
-                break;
-            case '5':
-                movetext(b.buffer1, b.len1, b.buffer2, b.len2);
-                break;
-            case '6':
-                con_put(con, "\n", 1);
-                if (con.werr) { src.pos = start; return false; }
-                break;
-            default:
-                break;
+            } else if (!act(c, b, con)) {
+                src.pos = start;
+                return false;
             }
         }
     }
