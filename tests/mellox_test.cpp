@@ -51,6 +51,12 @@ const program_case cases[] = {
     {"line end hands over unrecorded stage", "1abc\nx\n2\n", "", ""},
     {"stage keeps 253 and the line end", "1" + x300 + "\n2\n", "", x253 + "\n"},
     {"NUL records nothing", std::string("1a\0b\n2\n", 7), "", "ab\n"},
+    {"recordings around NULs in one block", std::string("1a\0b\n2\n1cd\n2\n1e\0f\n2\n1g\n2\n", 25), "",
+     "ab\ncd\nef\ng\n"},
+    // Read seven bytes at a time, the NUL found after the first line lies
+    // past the recording in the next block, which holds a NUL of its own.
+    {"a NUL found in one block says nothing of the next", std::string("1abc\n\0x1\0yz\n2\n", 14), "",
+     "yz\n"},
     {"Ctrl-Z ends the file", "1ab\n\x1a" "2\n", "", ""},
     {"6 to 9 and 0 do nothing", "1a\n6789x0 2\n", "", "a\n"},
     {"last line without line end", "1a\n2", "", "a\n"},
