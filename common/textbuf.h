@@ -18,6 +18,20 @@ char *clearstr(char *str);
 // operation has to measure or fill a whole buffer: a buffer is its len
 // characters and the NUL after them; what lies past that NUL is not text.
 
+// Checked builds (the sanitizer and fuzz builds define ZARVIT_CHECKED) stop
+// at once when a buffer's text and its length disagree: a NUL inside the
+// text, none right after it, or more than limit characters.  Elsewhere the
+// check costs nothing.
+inline void checktext(const char *buf, std::size_t len, std::size_t limit = textbuf_max)
+{
+#ifdef ZARVIT_CHECKED
+    if (len > limit || buf[len] != '\0' || std::memchr(buf, '\0', len))
+        __builtin_trap();
+#else
+    (void)buf, (void)len, (void)limit;
+#endif
+}
+
 // Empties buf.
 inline void cleartext(char *buf, std::size_t &len)
 {

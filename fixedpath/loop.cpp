@@ -86,10 +86,14 @@ void run_mellox(dostext &src, console &con)
                     }
                     break;
                 }
+                checktext(buffer1, len1);
+                checktext(buffer2, len2);
             }
         }
-        if (record == 1)
+        if (record == 1) {
             staged = appendspan(tmpbuf, staged, from, end - from, tmpbuf_text);
+            checktext(tmpbuf, staged, tmpbuf_text);
+        }
         bool more = dostext_fill(src);
         p = from = src.pos;
         end = src.end;

@@ -10,6 +10,12 @@ namespace {
 struct buffers {
     textbuf buffer1, buffer2;
     std::size_t len1 = 0, len2 = 0;
+
+    void check() const
+    {
+        checktext(buffer1, len1);
+        checktext(buffer2, len2);
+    }
 };
 
 // The line end at or after p, or end when the block holds none.
@@ -37,6 +43,7 @@ void recordline(dostext &src, buffers &b)
     do {
         const char *lf = findlf(src.pos, src.end);
         b.len1 = appendspan(b.buffer1, b.len1, src.pos, lf - src.pos, textbuf_max);
+        b.check();
         if (lf != src.end) {
             src.pos = lf + 1;
             return;
@@ -68,6 +75,7 @@ bool act(char c, buffers &b, console &con)
     default:
         return true;
     }
+    b.check();
     return con.werr == 0;
 }
 
@@ -100,6 +108,7 @@ bool blocklines(dostext &src, buffers &b, console &con)
                     b.len1 = appendplain(b.buffer1, b.len1, text, lf - text, textbuf_max);
                 else
                     b.len1 = appendspan(b.buffer1, b.len1, text, lf - text, textbuf_max);
+                b.check();
             } else if (!act(c, b, con)) {
                 src.pos = start;
                 return false;
