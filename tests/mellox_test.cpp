@@ -1,5 +1,4 @@
-#include "drive.h"
-#include "model.h"
+#include "table.h"
 #include "fixedpath/loop.h"
 
 #include <gtest/gtest.h>
@@ -7,18 +6,6 @@
 #include <cerrno>
 
 namespace {
-
-struct program_case {
-    const char *name;
-    std::string program;
-    std::string typed;
-    std::string expected;
-};
-
-void PrintTo(const program_case &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 const std::string x300(300, 'x');
 const std::string x253(253, 'x');
@@ -70,25 +57,12 @@ class mellox_program : public testing::TestWithParam<program_case> {};
 
 TEST_P(mellox_program, writes_expected_output)
 {
-    const program_case &c = GetParam();
-    for (std::size_t chunk : {static_cast<std::size_t>(-1), std::size_t{1}, std::size_t{7}}) {
-        if (chunk == 1 && c.program.size() > 10000)
-            continue;
-        outcome r = drive(run_mellox, c.program, c.typed, chunk);
-        EXPECT_EQ(r.out, c.expected) << "read size " << chunk;
-        EXPECT_EQ(r.srcerr, 0);
-    }
+    expect_output(run_mellox, GetParam());
 }
 
-// The fuzz target trusts the plain model; it has to read the table alike.
 TEST_P(mellox_program, plain_model_agrees)
 {
-    const program_case &c = GetParam();
-    memin typed{c.typed};
-    typed.bylines = true;
-    model_outcome m = model_mellox(c.program, c.typed, memin_pieces(typed, console_inblock));
-    EXPECT_EQ(m.out, c.expected);
-    EXPECT_EQ(m.fault, "");
+    expect_model_output(model_mellox, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, mellox_program, testing::ValuesIn(cases),

@@ -1,0 +1,30 @@
+// A table of programs, each with what is typed and the output it must give,
+// run through an interpreter loop and through its plain model.
+#pragma once
+
+#include "drive.h"
+#include "model.h"
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+struct program_case {
+    const char *name;
+    std::string program;
+    std::string typed;
+    std::string expected;
+};
+
+void PrintTo(const program_case &c, std::ostream *os);
+
+// The loop must give the expected output whether the program arrives in
+// whole blocks, a byte at a time or in odd-sized reads, so that a block
+// boundary falls at every place in it.
+void expect_output(runfn run, const program_case &c);
+
+using modelfn = model_outcome (*)(const std::string &program, const std::string &typed,
+                                  const std::vector<std::size_t> &pieces);
+
+// The fuzz targets trust the plain model: it has to read the table alike.
+void expect_model_output(modelfn model, const program_case &c);
