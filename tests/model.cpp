@@ -104,6 +104,28 @@ void check(model_outcome &r, const char *name, const char *buf, std::size_t limi
         r.fault = std::string(name) + " holds " + std::to_string(len) + " characters";
 }
 
+// Opcodes 2 to 5, alike in both interpreters; other values do nothing.
+void carry(int i, char *buffer1, char *buffer2, con &console)
+{
+    switch (i) {
+    case 2:
+        console.write(buffer1);
+        clearstr(buffer1);
+        break;
+    case 3:
+        console.readword(buffer1);
+        break;
+    case 4:
+        std::strcpy(clearstr(buffer2), buffer1);
+        clearstr(buffer1);
+        break;
+    case 5:
+        std::strcpy(clearstr(buffer1), buffer2);
+        clearstr(buffer2);
+        break;
+    }
+}
+
 } // namespace
 
 model_outcome model_zarvit(const std::string &program, const std::string &typed,
@@ -125,29 +147,13 @@ model_outcome model_zarvit(const std::string &program, const std::string &typed,
             append(buffer1, str1, textbuf_max);
         if (nl == 1) {
             nl = 0;
-            switch (opcode(str1)) {
-            case 1:
+            int i = opcode(str1);
+            if (i == 1)
                 record = 1;
-                break;
-            case 2:
-                console.write(buffer1);
-                clearstr(buffer1);
-                break;
-            case 3:
-                console.readword(buffer1);
-                break;
-            case 4:
-                std::strcpy(clearstr(buffer2), buffer1);
-                clearstr(buffer1);
-                break;
-            case 5:
-                std::strcpy(clearstr(buffer1), buffer2);
-                clearstr(buffer2);
-                break;
-            case 6:
+            else if (i == 6)
                 console.write("\n");
-                break;
-            }
+            else
+                carry(i, buffer1, buffer2, console);
         }
         if (std::strcmp(str1, "\n") == 0) {
             record = 0;
@@ -180,26 +186,11 @@ model_outcome model_mellox(const std::string &program, const std::string &typed,
         if (record == 1)
             append(tmpbuf, str1, std::strcmp(str1, "\n") == 0 ? textbuf_max : textbuf_max - 1);
         if (nl == 1) {
-            switch (opcode(str1)) {
-            case 1:
+            int i = opcode(str1);
+            if (i == 1)
                 record = 1;
-                break;
-            case 2:
-                console.write(buffer1);
-                clearstr(buffer1);
-                break;
-            case 3:
-                console.readword(buffer1);
-                break;
-            case 4:
-                std::strcpy(clearstr(buffer2), buffer1);
-                clearstr(buffer1);
-                break;
-            case 5:
-                std::strcpy(clearstr(buffer1), buffer2);
-                clearstr(buffer2);
-                break;
-            }
+            else
+                carry(i, buffer1, buffer2, console);
         }
         if (std::strcmp(str1, "\n") == 0) {
             record = 0;
