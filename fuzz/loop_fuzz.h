@@ -20,7 +20,4 @@
 #include <cstddef>
 #include <cstdint>
 
-using modelfn = model_outcome (*)(const std::string &program, const std::string &typed,
-                                  const std::vector<std::size_t> &pieces);
-
 int fuzz_loop(const std::uint8_t *data, std::size_t size, runfn run, modelfn model);

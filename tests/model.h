@@ -28,3 +28,7 @@ model_outcome model_zarvit(const std::string &program, const std::string &typed,
                            const std::vector<std::size_t> &pieces);
 model_outcome model_mellox(const std::string &program, const std::string &typed,
                            const std::vector<std::size_t> &pieces);
+
+// Either model, as the tables and the fuzz targets take them.
+using modelfn = model_outcome (*)(const std::string &program, const std::string &typed,
+                                  const std::vector<std::size_t> &pieces);

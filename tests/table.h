@@ -23,8 +23,5 @@ void PrintTo(const program_case &c, std::ostream *os);
 // boundary falls at every place in it.
 void expect_output(runfn run, const program_case &c);
 
-using modelfn = model_outcome (*)(const std::string &program, const std::string &typed,
-                                  const std::vector<std::size_t> &pieces);
-
 // The fuzz targets trust the plain model: it has to read the table alike.
 void expect_model_output(modelfn model, const program_case &c);
