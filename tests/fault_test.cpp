@@ -166,18 +166,27 @@ TEST(output_faults, end_with_one_message_and_status_1)
     }
 }
 
-TEST(output_faults, mellox_ends_when_its_reader_goes_away)
+TEST(output_faults, a_reader_going_away_ends_the_run)
 {
-    tempdir d;
-    std::string lines;
-    for (int k = 0; k < 200000; ++k)
-        lines += "1output line\n2\n";
-    child c(mellox.setup(d, lines + "32\n"));
-    c.read_until("output line", timeout_ms);
-    c.close_output();
-    finished r = c.wait(timeout_ms);
-    EXPECT_FALSE(r.timed_out);
-    EXPECT_EQ(r.status, 128 + SIGPIPE);
+    // Far more output than a pipe holds, then a 3 that would wait forever.
+    std::string zlines, mlines;
+    for (int k = 0; k < 200000; ++k) {
+        zlines += "1output line\n2\n6\n";
+        mlines += "1output line\n2\n";
+    }
+    const std::pair<const interp *, std::string> table[] = {
+        {&zarvit, zlines + "3\n"},
+        {&mellox, mlines + "32\n"},
+    };
+    for (const auto &[p, program] : table) {
+        tempdir d;
+        child c(p->setup(d, program));
+        c.read_until("output line", timeout_ms);
+        c.close_output();
+        finished r = c.wait(timeout_ms);
+        EXPECT_FALSE(r.timed_out) << p->name;
+        EXPECT_EQ(r.status, 128 + SIGPIPE) << p->name;
+    }
 }
 
 TEST(output_faults, reader_gone_during_a_wait_ends_the_run_at_the_next_write)

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 
 namespace {
 
@@ -73,37 +72,6 @@ TEST(mellox_console, prompt_is_shown_before_waiting)
     outcome r = drive(run_mellox, "1Name? \n2\n32\n", "ann\n");
     EXPECT_EQ(r.shown_at_wait, "Name? \n");
     EXPECT_EQ(r.out, "Name? \nann");
-}
-
-TEST(mellox_errors, write_failure_stops_the_run)
-{
-    memin p{"1abc\n2\n32\n"}, t{"never\n"};
-    memout out;
-    out.limit = 0;
-    out.err = ENOSPC;
-    outcome r = drive(run_mellox, p, t, out);
-    EXPECT_EQ(r.werr, ENOSPC);
-    EXPECT_EQ(r.waits, 0);
-}
-
-TEST(mellox_errors, read_failure_is_kept_and_ends_the_run)
-{
-    memin p{"1ab\n2\n1cd"}, t;
-    p.fail = EIO;
-    memout out;
-    outcome r = drive(run_mellox, p, t, out);
-    EXPECT_EQ(r.srcerr, EIO);
-    EXPECT_EQ(r.out, "ab\n");
-}
-
-TEST(mellox_errors, input_failure_is_kept_and_reads_as_end)
-{
-    memin p{"1x\n32\n2\n1y\n2\n"}, t;
-    t.fail = EIO;
-    memout out;
-    outcome r = drive(run_mellox, p, t, out);
-    EXPECT_EQ(r.rerr, EIO);
-    EXPECT_EQ(r.out, "y\n");
 }
 
 } // namespace

@@ -119,21 +119,6 @@ TEST(zarvit_process, write_errors_fail_the_run)
     EXPECT_EQ(r.status, 1);
 }
 
-TEST(zarvit_process, a_reader_going_away_ends_the_run)
-{
-    tempdir d;
-    std::string lines;
-    for (int k = 0; k < 200000; ++k)
-        lines += "1output line\n2\n6\n";
-    d.put("hello.txt", lines + "3\n");
-    child c({ZARVIT_EXE, {"hello"}, d.path});
-    c.read_until("output line", timeout_ms);
-    c.close_output();
-    finished r = c.wait(timeout_ms);
-    EXPECT_FALSE(r.timed_out);
-    EXPECT_EQ(r.status, 128 + SIGPIPE);
-}
-
 TEST(zarvit_process, prompt_is_on_the_pipe_before_input_is_sent)
 {
     tempdir d;

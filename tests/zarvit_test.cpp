@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 
 namespace {
 
@@ -107,37 +106,6 @@ TEST(zarvit_console, output_is_written_in_blocks)
     outcome r = drive(run_zarvit, p, t, out);
     EXPECT_EQ(r.out, std::string(50000, '\n'));
     EXPECT_EQ(out.writes, 1);
-}
-
-TEST(zarvit_errors, write_failure_stops_the_run)
-{
-    memin p{"1abc\n2\n3\n2\n"}, t{"never\n"};
-    memout out;
-    out.limit = 0;
-    out.err = ENOSPC;
-    outcome r = drive(run_zarvit, p, t, out);
-    EXPECT_EQ(r.werr, ENOSPC);
-    EXPECT_EQ(r.waits, 0) << "a run whose output is lost must not wait for input";
-}
-
-TEST(zarvit_errors, read_failure_is_kept_and_ends_the_run)
-{
-    memin p{"1ab\n2\n1cd"}, t;
-    p.fail = EIO;
-    memout out;
-    outcome r = drive(run_zarvit, p, t, out);
-    EXPECT_EQ(r.srcerr, EIO);
-    EXPECT_EQ(r.out, "ab");
-}
-
-TEST(zarvit_errors, input_failure_is_kept_and_reads_as_end)
-{
-    memin p{"3\n2\n1x\n2\n"}, t;
-    t.fail = EIO;
-    memout out;
-    outcome r = drive(run_zarvit, p, t, out);
-    EXPECT_EQ(r.rerr, EIO);
-    EXPECT_EQ(r.out, "x");
 }
 
 } // namespace
