@@ -1,4 +1,5 @@
 #include "common/hostio.h"
+#include "common/report.h"
 
 #include <cerrno>
 #include <cstring>
@@ -21,6 +22,26 @@ long fdwrite(void *ctx, const char *buf, std::size_t n)
         r = ::write(*static_cast<int *>(ctx), buf, n);
     while (r < 0 && errno == EINTR);
     return r;
+}
+
+bool fdwriteall(int fd, const char *buf, std::size_t n)
+{
+    while (n > 0) {
+        long r = fdwrite(&fd, buf, n);
+        if (r <= 0) {
+            if (r == 0)
+                errno = EIO;
+            return false;
+        }
+        buf += r;
+        n -= static_cast<std::size_t>(r);
+    }
+    return true;
+}
+
+void fdclose(int fd)
+{
+    ::close(fd);
 }
 
 int report(const char *prog, const char *what, int err)
