@@ -22,9 +22,11 @@ class name_rule : public testing::TestWithParam<name_case> {};
 TEST_P(name_rule, gives_the_bare_name)
 {
     const name_case &c = GetParam();
-    std::string before = c.path;
     EXPECT_EQ(GetAppName(c.path.c_str()), c.name) << "path " << c.path;
-    EXPECT_EQ(c.path, before);
+    // The name lives in one buffer for every call: a longer name before it
+    // must leave nothing behind.
+    GetAppName(("/d/" + std::string(300, 'L')).c_str());
+    EXPECT_EQ(GetAppName(c.path.c_str()), c.name) << "path " << c.path << " after a longer one";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -100,6 +100,18 @@ TEST(zarvit_process, refuses_a_name_too_long_for_its_buffer)
     }
 }
 
+// The longest name that leaves room for ".txt" in the name buffer runs.
+TEST(zarvit_process, runs_the_longest_name_that_fits)
+{
+    tempdir d;
+    std::string name(250, 'n');
+    d.put(name + ".txt", "1longest\n2\n");
+    finished r = run({ZARVIT_EXE, {"/bin/" + name + ".exe"}, d.path});
+    EXPECT_EQ(r.out, "longest");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+}
+
 TEST(zarvit_process, no_argv_at_all_is_the_empty_name)
 {
     tempdir d;
@@ -212,6 +224,23 @@ TEST(mellox_process, reports_both_paths_when_the_file_is_missing)
     EXPECT_EQ(r.err, "mellox: C:\\BORLANDC\\BIN\\TEST.TXT (" + d.path +
                          "/c/BORLANDC/BIN/TEST.TXT): No such file or directory\n");
     EXPECT_EQ(r.status, 1);
+}
+
+// Unset or empty, MELLOX_DRIVE_C gives way to the folder fixed at build
+// time (here the shipped example's); an empty one is not the current
+// directory, which holds a program of its own.
+TEST(mellox_process, uses_the_built_in_drive_when_the_variable_is_unset_or_empty)
+{
+    for (const std::vector<std::string> &env : {std::vector<std::string>{},
+                                                  std::vector<std::string>{"MELLOX_DRIVE_C="}}) {
+        tempdir d;
+        d.put("BORLANDC/BIN/TEST.TXT", "1the current directory\n2\n");
+        finished r = run({MELLOX_BUILTIN_EXE, {"mellox"}, d.path, env}, "Ann\n");
+        const char *how = env.empty() ? "unset" : "empty";
+        EXPECT_EQ(r.out, "What is your name? \nAnn!\n") << how;
+        EXPECT_EQ(r.err, "") << how;
+        EXPECT_EQ(r.status, 0) << how;
+    }
 }
 
 TEST(mellox_process, runs_the_shipped_example)

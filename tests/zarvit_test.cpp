@@ -97,15 +97,23 @@ TEST(zarvit_console, prompt_is_shown_before_waiting_and_one_line_serves_two_word
     EXPECT_EQ(r.out, "Name? alphabeta");
 }
 
-TEST(zarvit_console, output_is_written_in_blocks)
+// Output of several blocks arrives whole, and in few writes: a console that
+// lost a full block, or wrote each text as it came, fails here.
+TEST(zarvit_console, output_past_a_block_arrives_whole_in_few_writes)
 {
-    memin p{std::string(100000, '6')}, t;
-    for (std::size_t k = 1; k < p.data.size(); k += 2)
-        p.data[k] = '\n';
+    std::string program, expected;
+    for (std::size_t k = 0; expected.size() < 4 * console_outblock; ++k) {
+        std::string text(k % 254 + 1, static_cast<char>('a' + k % 26));
+        program += "1" + text + "\n2\n6\n";
+        expected += text + "\n";
+    }
+    memin p{program}, t;
     memout out;
     outcome r = drive(run_zarvit, p, t, out);
-    EXPECT_EQ(r.out, std::string(50000, '\n'));
-    EXPECT_EQ(out.writes, 1);
+    EXPECT_EQ(r.out.size(), expected.size());
+    EXPECT_TRUE(r.out == expected) << "the output differs";
+    // Each write but the last is nearly a full block.
+    EXPECT_LE(out.writes, static_cast<int>(expected.size() / console_outblock + 2));
 }
 
 } // namespace
