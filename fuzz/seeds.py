@@ -119,6 +119,8 @@ zarvit_big = [
     (repeat(b'1' + b'x' * 200 + b'\n2\n', 399), b''),
     (b'#' + pad(65534, b'y') + b'\n1ab\r\n2\r\n6\n' + pad(65530, b'\n') + b'1edge\r\n2\n', b''),
     (b'1a\n' + pad(65535, b'\n') + b'2\x1a2\n', b''),
+    (b'1a\n' + pad(40000, b'\n') + b'\x1a2\n', b''),
+    (b'1a\n' + pad(5000, b'\r') + b'\r2\n' + pad(65535, b'\n') + b'\r6\n2\n', b''),
     (b'1' + repeat(b'yyyy', 50000) + b'\n2\n', b''),
     (repeat(b'3\n2\n6\n', 20000), repeat(b'word ', 30000)),
     (repeat(b'1' + b'\x00' * 60 + b'ab\n', 3000) + b'2\n', b''),
@@ -127,6 +129,8 @@ mellox_big = [
     (repeat(b'1' + b'x' * 200 + b'\n2\n', 399), b''),
     (b'#' + pad(65534, b'y') + b'\n1ab\r\n2\r\n' + pad(65530, b'a') + b'1edge\r\n2\n', b''),
     (b'1a\n' + pad(65535, b'z') + b'2\x1a2\n', b''),
+    (b'1a\n' + pad(40000, b'\n') + b'\x1a2\n', b''),
+    (b'1a\n' + pad(5000, b'\r') + b'\r2\n' + pad(65535, b'\n') + b'\r1b\n2\n', b''),
     (b'1' + repeat(b'yyyy', 50000) + b'\n2\n', b''),
     (repeat(b'32\n', 20000), repeat(b'word ', 30000)),
 ]

@@ -181,8 +181,12 @@ model_outcome model_zarvit(const std::string &program, const std::string &typed,
             record = 0;
             nl = 1;
         }
-        check(r, "buffer1", buffer1, textmax);
-        check(r, "buffer2", buffer2, textmax);
+        // Within a line only the recording grows; it is checked where the
+        // line ends, which keeps the model fast on huge lines.
+        if (lineend(str1) || file.eof) {
+            check(r, "buffer1", buffer1, textmax);
+            check(r, "buffer2", buffer2, textmax);
+        }
     } while (!file.eof);
     return r;
 }
@@ -220,9 +224,13 @@ model_outcome model_mellox(const std::string &program, const std::string &typed,
             std::strcpy(clearstr(buffer1), tmpbuf);
             clearstr(tmpbuf);
         }
-        check(r, "buffer1", buffer1, textmax);
-        check(r, "buffer2", buffer2, textmax);
-        check(r, "tmpbuf", tmpbuf, stagemax);
+        // The stage grows within a line; buffer1 and buffer2 change only at
+        // the opcodes and the line end.
+        if (lineend(str1) || file.eof || (str1[0] >= '2' && str1[0] <= '5')) {
+            check(r, "buffer1", buffer1, textmax);
+            check(r, "buffer2", buffer2, textmax);
+            check(r, "tmpbuf", tmpbuf, stagemax);
+        }
     } while (!file.eof);
     return r;
 }
