@@ -34,8 +34,10 @@ std::string ending(dostext &src, console &con, int &status)
 
 outcome drive(runfn run, memin &program, memin &typed, memout &out)
 {
-    auto src = std::make_unique<dostext>();
-    auto con = std::make_unique<console>();
+    // Both are far too large for the stack; made once, as the programs
+    // make them once, and set up afresh for every run.
+    static const auto src = std::make_unique<dostext>();
+    static const auto con = std::make_unique<console>();
     typed.shown = &out.data;
     dostext_init(*src, memread, &program);
     con_init(*con, memread, &typed, memwrite, &out);

@@ -20,10 +20,12 @@ std::size_t piece(const memin &m, std::size_t pos, std::size_t n, int k)
     n = std::min({n, m.chunk, cap(m.sizes, k), m.data.size() - pos});
     if (!m.stopped && m.stop > pos)
         n = std::min(n, m.stop - pos);
+    // Only the bytes this read could take are searched: a long typed text
+    // without line ends read in small pieces is not searched again each time.
     if (m.bylines) {
-        std::size_t lf = m.data.find('\n', pos);
-        if (lf != std::string::npos)
-            n = std::min(n, lf + 1 - pos);
+        const void *lf = std::memchr(m.data.data() + pos, '\n', n);
+        if (lf)
+            n = static_cast<const char *>(lf) + 1 - (m.data.data() + pos);
     }
     return n;
 }
