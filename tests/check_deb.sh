@@ -24,7 +24,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ -n "$(field Version)" ] || bad "no Version"
 field Maintainer | grep -q '^.* <.*@.*>$' || bad "Maintainer is not 'name <address>': $(field Maintainer)"
 [ -n "$(field Description)" ] || bad "no Description"
-dpkg-deb -f "$deb" Package Version Maintainer Depends
+dpkg-deb -f "$deb" Package Version Architecture Maintainer Depends
 
 dpkg-deb -x "$deb" "$scratch/root" || bad "dpkg-deb -x"
 # Dynamically linked programs need at least the C library, and
@@ -34,5 +34,12 @@ if readelf -l "$scratch/root/usr/bin/zarvit" | grep -q 'program interpreter'; th
 else
     [ -z "$(field Depends)" ] || bad "static programs, yet Depends: $(field Depends)"
 fi
+# The package is for the machine the programs were built for.
+case $(readelf -h "$scratch/root/usr/bin/zarvit" | sed -n 's/^ *Machine: *//p') in
+    *X86-64) arch=amd64 ;;
+    AArch64) arch=arm64 ;;
+    *) arch=$(field Architecture) ;;
+esac
+[ "$(field Architecture)" = "$arch" ] || bad "Architecture: $(field Architecture), programs for $arch"
 [ $fail = 0 ] || exit 1
 sh "$here/check_install.sh" "$scratch/root/usr" "$scratch/work"

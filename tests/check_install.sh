@@ -2,9 +2,11 @@
 # Checks an installed tree below the prefix PREFIX (a cmake --install
 # --prefix, a DESTDIR's usr/local, an unpacked package's usr): the files are
 # where a user looks for them, and the installed programs run the installed
-# examples.  SCRATCH is an empty folder to work in.
+# examples.  SCRATCH is an empty folder to work in.  The programs of a cross
+# build start through the command in EMULATOR (words split at spaces).
 set -u
 prefix=$1 scratch=$2
+emu=${EMULATOR:-}
 fail=0
 bad() { echo "FAIL: $*"; fail=1; }
 
@@ -25,14 +27,14 @@ expect() { # what, expected, actual
 
 # Run as the README says: a link named hello, started in the examples folder.
 ln -s "$prefix/bin/zarvit" "$scratch/hello"
-out=$(cd "$ex" && echo Ann | timeout 10 "$scratch/hello")
+out=$(cd "$ex" && echo Ann | timeout 10 $emu "$scratch/hello")
 expect "installed zarvit as hello" "What is your name? Hello, Ann!" "$out"
 
-out=$(echo Ann | MELLOX_DRIVE_C="$ex/drive_c" timeout 10 "$prefix/bin/mellox")
+out=$(echo Ann | MELLOX_DRIVE_C="$ex/drive_c" timeout 10 $emu "$prefix/bin/mellox")
 expect "installed mellox" "What is your name? 
 Ann!" "$out"
 
-out=$(timeout 10 "$prefix/bin/quipner")
+out=$(timeout 10 $emu "$prefix/bin/quipner")
 expect "installed quipner" "$prefix/bin/quipner is now: quipner - OK?" "$out"
 
 if command -v man >/dev/null 2>&1; then
