@@ -1,7 +1,10 @@
 #!/bin/sh
-# Renders each manual page given with man's warnings on; any warning fails.
-# Exits 77 (skipped) where man is not installed.
+# Renders each manual page given with man's warnings on, and checks it with
+# `mandoc -Tlint` where mandoc is installed; any warning fails.  Exits 77
+# (skipped) where man is not installed.
 command -v man >/dev/null 2>&1 || { echo "man is not installed: skipped"; exit 77; }
+lint=yes
+command -v mandoc >/dev/null 2>&1 || { lint=; echo "mandoc is not installed: -Tlint skipped"; }
 status=0
 for page in "$@"; do
     if ! warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null); then
@@ -13,6 +16,15 @@ for page in "$@"; do
         status=1
     else
         echo "$page: no warnings"
+    fi
+    if [ -n "$lint" ]; then
+        if ! found=$(mandoc -Tlint "$page" 2>&1) || [ -n "$found" ]; then
+            echo "$page: mandoc -Tlint:"
+            echo "$found"
+            status=1
+        else
+            echo "$page: mandoc -Tlint: clean"
+        fi
     fi
 done
 exit $status
