@@ -32,6 +32,17 @@ the output line.")
 # out by dpkg-shlibdeps (package dpkg-dev).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
+# What Debian's policy asks of a package beyond the installed tree
+# (copyright, changelog, compressed pages, no .comment sections) is done
+# on the staged files by cmake/debian/stage.cmake, so that `cmake --install`
+# keeps giving the plain tree.  Debian accepts only dynamically linked
+# programs, so the stage refuses a static build (see ZARVIT_STATIC).
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/debian/stage.cmake)
+set(CPACK_ZARVIT_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_ZARVIT_STATIC ${link_static})
+set(CPACK_ZARVIT_STRIP ${CMAKE_STRIP})
+set(CPACK_ZARVIT_PROGRAMS zarvit mellox quipner)
+
 # Values reach CPackConfig.cmake as written (the description holds backslashes).
 set(CPACK_VERBATIM_VARIABLES ON)
 include(CPack)
