@@ -1,4 +1,4 @@
-# cmake -DCTEST=... -DBUILD=... -DEXES=a;b;c -P check_discovery.cmake
+# cmake -DCTEST=... -DBUILD=... -DEXES=a;b;c [-DEMULATOR=e;args] -P check_discovery.cmake
 #
 # Every GoogleTest case of the test programs EXES is one CTest test of the
 # build folder BUILD, under its own GoogleTest name.  gtest_discover_tests
@@ -13,19 +13,21 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "ctest -N failed: ${status}")
 endif()
 string(JSON count LENGTH "${json}" tests)
+# A cross build's test commands start with the emulator that runs them.
+list(LENGTH EMULATOR at)
 set(problems "")
 foreach(exe IN LISTS EXES)
   set(registered "")
   math(EXPR last "${count} - 1")
   foreach(i RANGE ${last})
-    string(JSON command ERROR_VARIABLE none GET "${json}" tests ${i} command 0)
+    string(JSON command ERROR_VARIABLE none GET "${json}" tests ${i} command ${at})
     if(command STREQUAL exe)
       string(JSON name GET "${json}" tests ${i} name)
       list(APPEND registered "${name}")
     endif()
   endforeach()
 
-  execute_process(COMMAND ${exe} --gtest_list_tests OUTPUT_VARIABLE listing RESULT_VARIABLE status)
+  execute_process(COMMAND ${EMULATOR} ${exe} --gtest_list_tests OUTPUT_VARIABLE listing RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "${exe} --gtest_list_tests failed: ${status}")
   endif()
