@@ -23,7 +23,9 @@ static bool sameicase(const char *a, const char *b, std::size_t n)
 }
 
 // Looks in dir for a name that equals the n bytes at name but for ASCII
-// letter case, and copies the first such in byte order over them.
+// letter case, and copies the first such in byte order over them.  Returns
+// false with errno set: ENOENT when there is none, or why dir could not be
+// listed.
 static bool findicase(const char *dir, char *name, std::size_t n)
 {
     DIR *d = opendir(dir);
@@ -31,6 +33,7 @@ static bool findicase(const char *dir, char *name, std::size_t n)
         return false;
     bool found = false;
     char best[256];
+    errno = 0;
     while (const dirent *e = readdir(d)) {
         if (std::strlen(e->d_name) != n || !sameicase(e->d_name, name, n))
             continue;
@@ -39,9 +42,12 @@ static bool findicase(const char *dir, char *name, std::size_t n)
             found = true;
         }
     }
+    int err = errno;
     closedir(d);
     if (found)
         std::memcpy(name, best, n);
+    else
+        errno = err ? err : ENOENT;
     return found;
 }
 
@@ -63,11 +69,7 @@ static bool inparent(const char *path, char *comp, std::size_t n)
         std::memcpy(dir, path, len);
         dir[len] = '\0';
     }
-    if (!findicase(dir, comp, n)) {
-        errno = ENOENT;
-        return false;
-    }
-    return true;
+    return findicase(dir, comp, n);
 }
 
 // A program started without one of its standard streams must still find
@@ -93,6 +95,14 @@ static bool reach(const char *path, bool last, int &fd)
     return fd >= 0;
 }
 
+// An entry of exactly this name, even a symbolic link to nothing, is the
+// one meant: another letter case then never stands in for it.
+static bool exists(const char *path)
+{
+    struct stat st;
+    return lstat(path, &st) == 0;
+}
+
 int open_nocase(char *path, std::size_t from)
 {
     char *comp = path + from;
@@ -106,9 +116,12 @@ int open_nocase(char *path, std::size_t from)
         *next = '\0';
         int fd = -1;
         bool ok = reach(path, last, fd);
-        if (!ok && errno == ENOENT && n > 0 && inparent(path, comp, n))
-            ok = reach(path, last, fd);
         int err = errno;
+        if (!ok && err == ENOENT && n > 0 && !exists(path)) {
+            if (inparent(path, comp, n))
+                ok = reach(path, last, fd);
+            err = errno;
+        }
         *next = saved;
         if (!ok) {
             errno = err;

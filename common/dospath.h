@@ -6,7 +6,10 @@
 
 // Opens path for reading.  Each component from offset from on is looked up
 // by its exact name first, then by a name that differs only in ASCII letter
-// case (the first in byte order when several do).  The components found
+// case (the first in byte order when several do); an entry of the exact
+// name, even a symbolic link that leads nowhere, is never passed over for
+// another letter case.  When a folder cannot be listed, errno says why
+// (EACCES), not ENOENT.  The components found
 // are written back into path, so that on failure path shows what was
 // tried.  Returns the file descriptor, never one of the standard streams',
 // or -1 with errno set.

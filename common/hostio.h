@@ -12,7 +12,9 @@ using writefn = long (*)(void *ctx, const char *buf, std::size_t n);
 constexpr int stdin_fd = 0;
 constexpr int stdout_fd = 1;
 
-// ctx points to an int holding the file descriptor.  Both retry on EINTR.
+// ctx points to an int holding the file descriptor.  Both retry when a
+// signal interrupts them, and wait when the stream is non-blocking and not
+// ready, so a -1 is always a real failure.
 long fdread(void *ctx, char *buf, std::size_t n);
 long fdwrite(void *ctx, const char *buf, std::size_t n);
 
@@ -21,3 +23,7 @@ long fdwrite(void *ctx, const char *buf, std::size_t n);
 bool fdwriteall(int fd, const char *buf, std::size_t n);
 
 void fdclose(int fd);
+
+// Closes standard output, which has been flushed.  Returns false with errno
+// set when the close reports a write that failed.
+bool closeout();

@@ -2,6 +2,8 @@
 
 #include "common/report.h"
 
+#include <cerrno>
+
 int runfile(const char *prog, const char *what, int fd, loopfn loop)
 {
     // Both blocks are far too large for the stack of every host.
@@ -12,6 +14,8 @@ int runfile(const char *prog, const char *what, int fd, loopfn loop)
     con_init(con, fdread, &in, fdwrite, &out);
     loop(src, con);
     fdclose(fd);
+    if (con_flush(con) && !closeout())
+        con.werr = errno;
     return runend(prog, what, src, con);
 }
 

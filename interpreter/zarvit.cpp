@@ -7,6 +7,7 @@
 #include "interpreter/loop.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 static const char prog[] = "zarvit";
@@ -15,8 +16,13 @@ int main(int argc, char **argv)
 {
     char *file = GetAppName(argc > 0 ? argv[0] : "");
     // The name and ".txt" must fit the 254 characters of the name buffer.
-    if (std::strlen(file) > textbuf_max - 4)
-        return report(prog, file, ENAMETOOLONG);
+    // The message names the file that would have been opened, its name as
+    // far as the name buffer holds it.
+    if (std::strlen(file) > textbuf_max - 4) {
+        char shown[textbuf_size + 4];
+        std::snprintf(shown, sizeof shown, "%s.txt", file);
+        return report(prog, shown, ENAMETOOLONG);
+    }
     std::strcat(file, ".txt");
 
     int fd = open_nocase(file, 0);

@@ -18,7 +18,7 @@ int main(int argc, char **argv)
 {
     const char *self = argc > 0 ? argv[0] : "";
     const char *name = GetAppName(self);
-    if (!(put(self) && put(" is now: ") && put(name) && put(" - OK?")))
+    if (!(put(self) && put(" is now: ") && put(name) && put(" - OK?") && closeout()))
         return report(prog, "write error", errno);
     return 0;
 }

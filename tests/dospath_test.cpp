@@ -8,6 +8,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -94,6 +96,13 @@ TEST_F(nocase, finds_names_exact_first_then_in_any_letter_case)
     dir.put("many/ABC", "upper");
     dir.put("many/aBc", "mixed");
     dir.put("many/abc.", "other");
+    // An exact entry that leads nowhere is still the one meant, whichever
+    // way the other letter case sorts.
+    dir.put("dangling1/HELLO.TXT", "upper");
+    dir.put("dangling2/hello.txt", "lower");
+    dir.put("dangling3/X/file", "under");
+    for (const char *link : {"dangling1/hello.txt", "dangling2/HELLO.TXT", "dangling3/x"})
+        ASSERT_EQ(symlink("nowhere", (dir.path + "/" + link).c_str()), 0) << link;
     struct {
         std::string rel;
         std::string want;
@@ -106,9 +115,35 @@ TEST_F(nocase, finds_names_exact_first_then_in_any_letter_case)
         {"BORLANDC/BIN/MISSING.TXT", "error No such file or directory: /borlandc/bin/MISSING.TXT"},
         {"NOPE/BIN/TEST.TXT", "error No such file or directory: /NOPE/BIN/TEST.TXT"},
         {"borlandc/bin/test.txt/x", "error Not a directory: /borlandc/bin/test.txt/x"},
+        {"dangling1/hello.txt", "error No such file or directory: /dangling1/hello.txt"},
+        {"dangling2/HELLO.TXT", "error No such file or directory: /dangling2/HELLO.TXT"},
+        {"dangling3/x/file", "error No such file or directory: /dangling3/x/file"},
     };
     for (const auto &t : table)
         EXPECT_EQ(opened(t.rel, 1), t.want) << t.rel;
+}
+
+// A folder that can be searched but not listed: the exact name is tried,
+// and the reason the other letter cases could not be is the one reported.
+TEST_F(nocase, says_why_a_folder_could_not_be_listed)
+{
+    dir.put("locked/file", "x");
+    ASSERT_EQ(chmod(dir.path.c_str(), 0755), 0);
+    ASSERT_EQ(chmod((dir.path + "/locked").c_str(), 0311), 0);
+    // Root may list any folder: look as a user who may not.
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(2);
+        std::string exact = opened("locked/file", 1), other = opened("locked/FILE", 1);
+        _exit(exact == "x at /locked/file" && other == "error Permission denied: /locked/FILE" ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    chmod((dir.path + "/locked").c_str(), 0755);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: could not drop root, 1: wrong lookup";
 }
 
 TEST_F(nocase, leaves_the_part_before_from_as_it_is)

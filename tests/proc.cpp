@@ -60,6 +60,9 @@ child::child(const spawn_opts &o)
         } else
             dup2(out[1], 1);
         dup2(err[1], 2);
+        if (o.nonblocking)
+            for (int fd : {0, 1})
+                fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
         if (!o.cwd.empty() && chdir(o.cwd.c_str()) != 0)
             _exit(126);
         execve(o.exe.c_str(), cargv.data(), cenv.data());

@@ -18,6 +18,7 @@ struct spawn_opts {
     std::string out_path;            // standard output to this file instead of a pipe
     bool close_out = false;          // start with standard output closed
     bool close_in = false;           // start with standard input closed
+    bool nonblocking = false;        // hand both pipes over with O_NONBLOCK set
 };
 
 struct finished {

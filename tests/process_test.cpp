@@ -83,14 +83,21 @@ TEST(zarvit_process, reports_a_directory_as_program_file)
     EXPECT_EQ(r.status, 1);
 }
 
+// The message names the file that would have been opened, as far as the
+// name buffer holds its name.
 TEST(zarvit_process, refuses_a_name_too_long_for_its_buffer)
 {
-    tempdir d;
-    std::string name(251, 'n');
-    finished r = run({ZARVIT_EXE, {"/bin/" + name + ".exe"}, d.path});
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "zarvit: " + name + ": File name too long\n");
-    EXPECT_EQ(r.status, 1);
+    const std::pair<std::size_t, std::string> table[] = {
+        {251, std::string(251, 'n') + ".txt"},
+        {400, std::string(254, 'n') + ".txt"},
+    };
+    for (const auto &[length, shown] : table) {
+        tempdir d;
+        finished r = run({ZARVIT_EXE, {"/bin/" + std::string(length, 'n') + ".exe"}, d.path});
+        EXPECT_EQ(r.out, "") << length;
+        EXPECT_EQ(r.err, "zarvit: " + shown + ": File name too long\n") << length;
+        EXPECT_EQ(r.status, 1) << length;
+    }
 }
 
 TEST(zarvit_process, no_argv_at_all_is_the_empty_name)
