@@ -12,6 +12,11 @@ if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
   return()
 endif()
 list(GET CMAKE_CROSSCOMPILING_EMULATOR 0 wine)
+find_program(WINESERVER wineserver)
+if(NOT WINESERVER)
+  message(WARNING "No wineserver found (Debian: wine): the Windows tests are not registered")
+  return()
+endif()
 
 set(wine_env
   "WINEPREFIX=${PROJECT_BINARY_DIR}/wine-prefix"
@@ -20,8 +25,10 @@ set(wine_env
   "WINEDEBUG=-all"
   "WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=d")
 
-add_test(NAME wine_start COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/wine_prefix.sh start)
-add_test(NAME wine_stop COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/wine_prefix.sh stop)
+add_test(NAME wine_start
+  COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/wine_prefix.sh start ${wine} ${WINESERVER})
+add_test(NAME wine_stop
+  COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/wine_prefix.sh stop ${wine} ${WINESERVER})
 set_tests_properties(wine_start PROPERTIES FIXTURES_SETUP wine TIMEOUT 120)
 set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine)
 
