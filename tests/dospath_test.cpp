@@ -1,4 +1,5 @@
 #include "common/dospath.h"
+#include "drive.h"
 #include "tempdir.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 namespace {
 
 struct map_case {
+    const char *what;
     std::string dos;
     std::string drive;
     bool ok;
@@ -26,7 +28,7 @@ struct map_case {
 
 void PrintTo(const map_case &c, std::ostream *os)
 {
-    *os << c.dos << " on " << c.drive;
+    *os << c.what << ": \"" << c.dos << "\" on \"" << c.drive << '"';
 }
 
 class dos_map : public testing::TestWithParam<map_case> {};
@@ -52,22 +54,31 @@ TEST_P(dos_map, maps_onto_the_drive_directory)
 INSTANTIATE_TEST_SUITE_P(
     paths, dos_map,
     testing::Values(
-        map_case{"C:\\BORLANDC\\BIN\\TEST.TXT", "/", true, "/BORLANDC/BIN/TEST.TXT", 0},
-        map_case{"C:\\BORLANDC\\BIN\\TEST.TXT", "/srv/c", true, "/srv/c/BORLANDC/BIN/TEST.TXT", 6},
-        map_case{"C:\\A", "/srv/c//", true, "/srv/c/A", 6},
-        map_case{"C:\\A", "rel", true, "rel/A", 3},
-        map_case{"c:\\A", "d", true, "d/A", 1},
-        map_case{"C:A", "/", false, "", 0},
-        map_case{"\\A", "/", false, "", 0},
-        map_case{"", "/", false, "", 0},
-        map_case{"C:\\A", "", false, "", 0},
-        map_case{"C:\\" + std::string(70, 'a'), "/d", false, "", 0},
+        map_case{"the fixed path on the root drive",
+                 "C:\\BORLANDC\\BIN\\TEST.TXT", "/", true, "/BORLANDC/BIN/TEST.TXT", 0},
+        map_case{"the fixed path on a drive folder",
+                 "C:\\BORLANDC\\BIN\\TEST.TXT", "/srv/c", true, "/srv/c/BORLANDC/BIN/TEST.TXT", 6},
+        map_case{"trailing slashes of the drive folder merge",
+                 "C:\\A", "/srv/c//", true, "/srv/c/A", 6},
+        map_case{"a relative drive folder", "C:\\A", "rel", true, "rel/A", 3},
+        map_case{"a lower case drive letter", "c:\\A", "d", true, "d/A", 1},
+        map_case{"a drive without a backslash is refused", "C:A", "/", false, "", 0},
+        map_case{"a path without a drive is refused", "\\A", "/", false, "", 0},
+        map_case{"an empty path is refused", "", "/", false, "", 0},
+        map_case{"an empty drive folder is refused", "C:\\A", "", false, "", 0},
+        map_case{"a path longer than the output is refused",
+                 "C:\\" + std::string(70, 'a'), "/d", false, "", 0},
         // A result that fills the output exactly still fits, on the root
         // drive too (63 characters and the NUL in 64 bytes).
-        map_case{"C:\\" + std::string(62, 'a'), "/", true, "/" + std::string(62, 'a'), 0},
-        map_case{"C:\\" + std::string(63, 'a'), "/", false, "", 0},
-        map_case{"C:\\" + std::string(60, 'a'), "/d", true, "/d/" + std::string(60, 'a'), 2},
-        map_case{"C:\\" + std::string(61, 'a'), "/d", false, "", 0}));
+        map_case{"a result that fills the output on the root drive",
+                 "C:\\" + std::string(62, 'a'), "/", true, "/" + std::string(62, 'a'), 0},
+        map_case{"one past the output on the root drive is refused",
+                 "C:\\" + std::string(63, 'a'), "/", false, "", 0},
+        map_case{"a result that fills the output on a drive folder",
+                 "C:\\" + std::string(60, 'a'), "/d", true, "/d/" + std::string(60, 'a'), 2},
+        map_case{"one past the output on a drive folder is refused",
+                 "C:\\" + std::string(61, 'a'), "/d", false, "", 0}),
+    [](const auto &info) { return testname(info.param.what); });
 
 #ifdef _WIN32
 // A Windows drive folder is written with either slash, and drive C itself
@@ -75,11 +86,14 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     windows_folders, dos_map,
     testing::Values(
-        map_case{"C:\\BORLANDC\\BIN\\TEST.TXT", "C:\\", true, "C:/BORLANDC/BIN/TEST.TXT", 2},
-        map_case{"C:\\A", "D:\\dos\\", true, "D:\\dos/A", 6},
-        map_case{"C:\\A", "D:/dos/\\", true, "D:/dos/A", 6},
-        map_case{"C:\\A", "\\", true, "/A", 0},
-        map_case{"C:\\A", "drive_c", true, "drive_c/A", 7}));
+        map_case{"the real drive C", "C:\\BORLANDC\\BIN\\TEST.TXT", "C:\\", true,
+                 "C:/BORLANDC/BIN/TEST.TXT", 2},
+        map_case{"a trailing backslash of the drive folder", "C:\\A", "D:\\dos\\", true,
+                 "D:\\dos/A", 6},
+        map_case{"trailing separators of both kinds", "C:\\A", "D:/dos/\\", true, "D:/dos/A", 6},
+        map_case{"the root of the current drive", "C:\\A", "\\", true, "/A", 0},
+        map_case{"a relative drive folder", "C:\\A", "drive_c", true, "drive_c/A", 7}),
+    [](const auto &info) { return testname(info.param.what); });
 #endif
 
 TEST(dos_map, too_long_is_reported_as_such)

@@ -102,6 +102,8 @@ TEST(zarvit_process, refuses_a_name_too_long_for_its_buffer)
 
 TEST(zarvit_process, no_argv_at_all_is_the_empty_name)
 {
+    if (emulated())
+        GTEST_SKIP() << "the emulator always gives the program an argv[0]";
     tempdir d;
     d.put(".txt", "1nameless\n2\n");
     finished r = run({ZARVIT_EXE, {}, d.path});
@@ -173,7 +175,6 @@ TEST(quipner_process, prints_its_path_and_name_without_line_end)
         {{"C:\\TOOLS\\A.B.EXE"}, "C:\\TOOLS\\A.B.EXE is now: A - OK?"},
         {{"/usr/bin/quipner", "ignored"}, "/usr/bin/quipner is now: quipner - OK?"},
         {{"C:\\100%\\%s.EXE"}, "C:\\100%\\%s.EXE is now: %s - OK?"},
-        {{}, " is now:  - OK?"},
     };
     for (const auto &c : table) {
         finished r = run({QUIPNER_EXE, c.argv});
@@ -181,6 +182,16 @@ TEST(quipner_process, prints_its_path_and_name_without_line_end)
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(r.status, 0);
     }
+}
+
+TEST(quipner_process, no_argv_at_all_is_the_empty_path_and_name)
+{
+    if (emulated())
+        GTEST_SKIP() << "the emulator always gives the program an argv[0]";
+    finished r = run({QUIPNER_EXE, {}});
+    EXPECT_EQ(r.out, " is now:  - OK?");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
 }
 
 TEST(quipner_process, write_error_fails)

@@ -2,6 +2,7 @@
 // where the terminal edits and echoes the typed line and hands it over only
 // when it is ended, and where a prompt must be on the screen before the
 // program waits for it.
+#include "proc.h"
 #include "tempdir.h"
 
 #include <gtest/gtest.h>
@@ -28,8 +29,11 @@ public:
     terminal(const std::string &exe, const std::string &argv0, const std::string &cwd,
              std::vector<std::string> env)
     {
-        std::string a0 = argv0;
-        std::vector<char *> argv = {a0.data(), nullptr};
+        launch l = launch_of(exe, {argv0});
+        std::vector<char *> argv;
+        for (auto &a : l.argv)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
         env.insert(env.begin(), {"PATH=/usr/bin:/bin", "LC_ALL=C"});
         std::vector<char *> envp;
         for (auto &e : env)
@@ -41,7 +45,7 @@ public:
         if (pid_ == 0) {
             if (chdir(cwd.c_str()) != 0)
                 _exit(126);
-            execve(exe.c_str(), argv.data(), envp.data());
+            execve(l.file.c_str(), argv.data(), envp.data());
             _exit(127);
         }
     }

@@ -43,7 +43,7 @@ add_test(NAME windows_programs
 
 add_test(NAME windows_zip
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/zip_test.sh ${CMAKE_CPACK_COMMAND}
-          ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR}/zip-check ${wine})
+          ${PROJECT_BINARY_DIR} ${CMAKE_CURRENT_BINARY_DIR}/zip-check ${wine})
 set_tests_properties(windows_zip PROPERTIES TIMEOUT 120)
 
 set_tests_properties(unit_tests windows_programs windows_zip PROPERTIES

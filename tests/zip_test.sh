@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# zip_test.sh CPACK BUILD SOURCE SCRATCH WINE: makes the Windows zip of the
-# build folder BUILD (of the source tree SOURCE) with `cpack -G ZIP`, as the
-# README says, into the fresh folder SCRATCH, checks what it holds, unpacks it and runs the examples under Wine
+# zip_test.sh CPACK BUILD SCRATCH WINE: makes the Windows zip of the build
+# folder BUILD with `cpack -G ZIP`, as the README says, into the fresh folder
+# SCRATCH, checks what it holds, unpacks it and runs the examples under Wine
 # (WINEPREFIX set by the caller) as the README tells a Windows user to.
 set -u
-cpack=$1 build=$2 source=$3 scratch=$4 wine=$5
+cpack=$1 build=$2 scratch=$3 wine=$4
 rm -rf "$scratch" && mkdir -p "$scratch" || exit 1
 fail=0
 bad() { echo "FAIL: $*"; fail=1; }
@@ -20,9 +20,8 @@ echo "package: $zip"
 mkdir "$scratch/unpacked"
 (cd "$scratch/unpacked" && cmake -E tar xf "$zip") || { echo "FAIL: the zip does not unpack"; exit 1; }
 dir=$scratch/unpacked/$top
-want=(zarvit.exe mellox.exe quipner.exe README.md examples/hello.txt
+want=(zarvit.exe mellox.exe quipner.exe README.md LICENSE examples/hello.txt
       examples/drive_c/BORLANDC/BIN/TEST.TXT)
-[ -f "$source/LICENSE" ] && want+=(LICENSE)
 for f in "${want[@]}"; do
     [ -f "$dir/$f" ] || bad "the zip lacks $top/$f"
 done
