@@ -55,6 +55,9 @@ case_ "C:\\TOOLS\\HELLO.EXE runs HELLO.txt from the current folder, not from C:\
     "$hello" $'Ann\n' 0 "$answer" "" -- "$wine" 'C:\TOOLS\HELLO.EXE'
 case_ "quipner prints the Windows path it was started by" \
     "$scratch" "" 0 'C:\TOOLS\A.B.EXE is now: A - OK?' "" -- "$wine" 'C:\TOOLS\A.B.EXE'
+cp "$quipner" "$scratch/PROBE.EXE"
+case_ "quipner typed as a command at cmd gets the name as typed" \
+    "$scratch" "" 0 'probe is now: probe - OK?' "" -- "$wine" cmd /c probe
 case_ "quipner started by its build path" \
     "$scratch" "" 0 "$(winpath "$quipner") is now: quipner - OK?" "" -- "$wine" "$quipner"
 case_ "a missing program file: the message and exit status 1" \
