@@ -1,16 +1,23 @@
 // The Windows host layer in-process: the console's end of input, the
 // program file read unchanged, and opening by name.
+#include "common/console.h"
 #include "common/dospath.h"
 #include "common/host_win.h"
 #include "common/hostio.h"
+#include "common/textbuf.h"
 #include "tempdir.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <io.h>
+#include <memory>
 #include <string>
+#include <vector>
+#include <windows.h>
 
 namespace {
 
@@ -32,6 +39,55 @@ TEST(console_cut, ends_input_at_the_first_ctrl_z)
         EXPECT_EQ(console_cut(t.typed.data(), t.typed.size(), ended), t.kept) << t.typed;
         EXPECT_EQ(ended, t.ended) << t.typed;
     }
+}
+
+// Keys typed at a real console, read by the programs' own console through
+// the host's fdread: the words before Ctrl-Z count, and nothing is read
+// after it, although more was typed.  It needs a console, which a test run
+// from a terminal has; ZARVIT_NEED_CONSOLE makes its absence a failure.
+TEST(windows_console, ctrl_z_ends_typed_input)
+{
+    HANDLE in = CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (in == INVALID_HANDLE_VALUE) {
+        if (std::getenv("ZARVIT_NEED_CONSOLE"))
+            FAIL() << "no console";
+        GTEST_SKIP() << "no console: the test runs under a terminal";
+    }
+    std::vector<INPUT_RECORD> keys;
+    for (char ch : std::string("Ann bob\x1a\rmore\r")) {
+        for (BOOL down : {TRUE, FALSE}) {
+            INPUT_RECORD k{};
+            k.EventType = KEY_EVENT;
+            k.Event.KeyEvent.bKeyDown = down;
+            k.Event.KeyEvent.wRepeatCount = 1;
+            k.Event.KeyEvent.wVirtualKeyCode = ch == '\r' ? VK_RETURN : 0;
+            k.Event.KeyEvent.uChar.AsciiChar = ch;
+            k.Event.KeyEvent.dwControlKeyState = ch == '\x1a' ? LEFT_CTRL_PRESSED : 0;
+            keys.push_back(k);
+        }
+    }
+    DWORD written = 0;
+    ASSERT_TRUE(WriteConsoleInputA(in, keys.data(), static_cast<DWORD>(keys.size()), &written));
+    ASSERT_EQ(written, keys.size());
+
+    int fd = _open_osfhandle(reinterpret_cast<intptr_t>(in), _O_RDONLY | _O_BINARY);
+    ASSERT_GE(fd, 0);
+    auto con = std::make_unique<console>();
+    int out = -1;
+    con_init(*con, fdread, &fd, fdwrite, &out);
+    textbuf word;
+    std::vector<std::string> words;
+    for (int k = 0; k < 3; ++k) {
+        con_readword(*con, word);
+        words.push_back(word);
+    }
+    EXPECT_EQ(words, (std::vector<std::string>{"Ann", "bob", ""}));
+    EXPECT_EQ(con->rerr, 0);
+    // The line typed after Ctrl-Z is still there, unread.
+    char rest[16];
+    EXPECT_EQ(_read(fd, rest, sizeof rest), 6);
+    _close(fd);
 }
 
 class winfile : public testing::Test {

@@ -46,10 +46,18 @@ add_test(NAME windows_zip
           ${PROJECT_BINARY_DIR} ${CMAKE_CURRENT_BINARY_DIR}/zip-check ${wine})
 set_tests_properties(windows_zip PROPERTIES TIMEOUT 120)
 
-set_tests_properties(unit_tests windows_programs windows_zip PROPERTIES
+# The console's end of input needs a real console: script(1) (util-linux)
+# gives the table a terminal, which Wine makes its console.
+add_test(NAME windows_console
+  COMMAND script -qec "${wine} $<TARGET_FILE:unit_tests> --gtest_filter=windows_console.*" /dev/null)
+set_tests_properties(windows_console PROPERTIES TIMEOUT 20)
+
+set_tests_properties(unit_tests windows_console windows_programs windows_zip PROPERTIES
   FIXTURES_REQUIRED wine)
 set_tests_properties(wine_start wine_stop unit_tests windows_programs windows_zip PROPERTIES
   ENVIRONMENT "${wine_env}")
+set_tests_properties(windows_console PROPERTIES
+  ENVIRONMENT "${wine_env};ZARVIT_NEED_CONSOLE=1")
 
 # Each .exe runs on its own: it imports only Windows system DLLs.
 add_test(NAME programs_import_only_system_dlls
