@@ -7,11 +7,13 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -39,7 +41,12 @@ TEST_P(dos_map, maps_onto_the_drive_directory)
     bool ok = dospath_map(c.dos.c_str(), c.drive.c_str(), out, sizeof out, from);
     ASSERT_EQ(ok, c.ok);
     if (ok) {
-        EXPECT_EQ(std::string(out), c.host);
+        // The table writes the steps with '/'; each host has its own.
+        std::string host = c.host;
+        for (std::size_t k = c.from; k < host.size(); ++k)
+            if (host[k] == '/')
+                host[k] = host_dirsep;
+        EXPECT_EQ(std::string(out), host);
         EXPECT_EQ(from, c.from);
     }
 }
@@ -73,6 +80,22 @@ INSTANTIATE_TEST_SUITE_P(
                  "C:\\" + std::string(61, 'a'), "/d", false, "", 0}),
     [](const auto &info) { return testname(info.param.what); });
 
+#ifdef _WIN32
+// A Windows drive folder is written with either slash, and drive C itself
+// is the default.
+INSTANTIATE_TEST_SUITE_P(
+    windows_folders, dos_map,
+    testing::Values(
+        map_case{"the real drive C", "C:\\BORLANDC\\BIN\\TEST.TXT", "C:\\", true,
+                 "C:/BORLANDC/BIN/TEST.TXT", 2},
+        map_case{"a trailing backslash of the drive folder", "C:\\A", "D:\\dos\\", true,
+                 "D:\\dos/A", 6},
+        map_case{"trailing separators of both kinds", "C:\\A", "D:/dos/\\", true, "D:/dos/A", 6},
+        map_case{"the root of the current drive", "C:\\A", "\\", true, "/A", 0},
+        map_case{"a relative drive folder", "C:\\A", "drive_c", true, "drive_c/A", 7}),
+    [](const auto &info) { return testname(info.param.what); });
+#endif
+
 TEST(dos_map, too_long_is_reported_as_such)
 {
     char out[8];
@@ -82,6 +105,8 @@ TEST(dos_map, too_long_is_reported_as_such)
     EXPECT_EQ(errno, ENAMETOOLONG);
 }
 
+#ifndef _WIN32
+// The lookup over directory listings, which only POSIX hosts need.
 class nocase : public testing::Test {
 protected:
     tempdir dir;
@@ -181,8 +206,11 @@ TEST_F(nocase, looks_in_the_current_directory_for_a_bare_name)
     EXPECT_STREQ(name, "HELLO.TXT");
 }
 
+#endif
+
 } // namespace
 
+#ifndef _WIN32
 TEST_F(nocase, leaves_a_closed_standard_stream_closed)
 {
     dir.put("file", "x");
@@ -199,3 +227,4 @@ TEST_F(nocase, leaves_a_closed_standard_stream_closed)
     EXPECT_GT(fd, STDERR_FILENO);
     EXPECT_TRUE(stdin_closed) << "the program file would be read as typed input";
 }
+#endif
