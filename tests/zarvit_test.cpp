@@ -57,9 +57,10 @@ const program_case cases[] = {
     {"carriage return anywhere is dropped", "1a\rb\r\r\n\r2\n", "", "ab"},
     {"Ctrl-Z mid-line ends the file", "1ab\n2\n1cd\x1a" "ef\n2\n", "", "ab"},
     {"Ctrl-Z at the start", "\x1a" "1a\n2\n", "", ""},
-    // Deep inside a whole block, and inside the second one.
-    {"Ctrl-Z deep in a block", "1ab\n2\n" + std::string(40000, '\n') + "\x1a" "1cd\n2\n", "", "ab"},
-    {"Ctrl-Z deep in the second block", "1ab\n2\n" + std::string(100000, '\n') + "\x1a" "1cd\n2\n", "",
+    // Deep inside a whole block, and inside the second one; a Ctrl-Z
+    // missed would be recorded and printed.
+    {"Ctrl-Z deep in a block", "1ab\n2\n" + std::string(40000, '\n') + "1c\x1a\n2\n", "", "ab"},
+    {"Ctrl-Z deep in the second block", "1ab\n2\n" + std::string(100000, '\n') + "1c\x1a\n2\n", "",
      "ab"},
     {"carriage returns deep in a block", std::string(40000, '\n') + "1a\rb\r\n2\r\n" +
      std::string(60000, '\n') + "1\rc\n2\n", "", "abc"},
