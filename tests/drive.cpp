@@ -2,32 +2,23 @@
 
 #include "common/run.h"
 
+#include "capture.h"
+
 #include <cctype>
-#include <cstdlib>
-#include <cerrno>
-#include <fcntl.h>
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
-// Runs the end of the run with standard error going to a pipe, and returns
-// what it wrote there.
-std::string ending(dostext &src, console &con, int &status)
+struct ending {
+    dostext &src;
+    console &con;
+    int status = -1;
+};
+
+void runending(void *ctx)
 {
-    static int pipefd[2] = {-1, -1};
-    if (pipefd[0] < 0 && pipe2(pipefd, O_NONBLOCK | O_CLOEXEC) != 0)
-        std::abort();
-    int saved = dup(STDERR_FILENO);
-    dup2(pipefd[1], STDERR_FILENO);
-    status = runend(drive_prog, drive_what, src, con);
-    dup2(saved, STDERR_FILENO);
-    close(saved);
-    std::string msg;
-    char buf[4096];
-    for (long r; (r = read(pipefd[0], buf, sizeof buf)) > 0;)
-        msg.append(buf, static_cast<std::size_t>(r));
-    return msg;
+    auto &e = *static_cast<ending *>(ctx);
+    e.status = runend(drive_prog, drive_what, e.src, e.con);
 }
 
 } // namespace
@@ -43,7 +34,9 @@ outcome drive(runfn run, memin &program, memin &typed, memout &out)
     con_init(*con, memread, &typed, memwrite, &out);
     run(*src, *con);
     outcome r;
-    r.message = ending(*src, *con, r.status);
+    ending e{*src, *con};
+    r.message = capture_stderr(runending, &e);
+    r.status = e.status;
     r.out = out.data;
     r.waits = typed.reads;
     r.shown_at_wait = typed.shown_at_first_read;
