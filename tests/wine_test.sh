@@ -74,6 +74,28 @@ case_ "mellox without its file: both paths in the message, exit status 1" \
     "mellox: C:\\BORLANDC\\BIN\\TEST.TXT ($(winpath "$empty")\\BORLANDC\\BIN\\TEST.TXT): No such file or directory"$'\n' -- \
     env MELLOX_DRIVE_C="$(winpath "$empty")" "$wine" "$mellox"
 
+# Names beyond the ANSI code page: letters of three scripts that no such
+# code page holds together, and an omega that a Western one would take for
+# an O and so run the file of another name.  The programs see them as the
+# file system has them, in UTF-8.
+intl=$scratch/intl
+mkdir -p "$intl/диск_c"
+cp -r "$examples/drive_c/BORLANDC" "$intl/диск_c/"
+printf '1the right file\n2\n6\n' >"$intl/Ωx.txt"
+printf '1the file of another name\n2\n6\n' >"$intl/Ox.txt"
+cp "$examples/hello.txt" "$intl/ЖΩא.txt"
+cp "$zarvit" "$intl/ЖΩא.EXE"
+cp "$zarvit" "$intl/Ωx.EXE"
+cp "$quipner" "$intl/ЖΩא.B.EXE"
+case_ "a name in three scripts runs its own program file" \
+    "$intl" $'Ann\n' 0 "$answer" "" -- "$wine" 'ЖΩא.EXE'
+case_ "a name is never turned into a near one of the code page" \
+    "$intl" "" 0 $'the right file\n' "" -- "$wine" 'Ωx.EXE'
+case_ "quipner shows such a name in UTF-8" \
+    "$intl" "" 0 'ЖΩא.B.EXE is now: ЖΩא - OK?' "" -- "$wine" cmd /c 'ЖΩא.B.EXE'
+case_ "MELLOX_DRIVE_C in a folder of such a name" \
+    "$intl" $'Ann\n' 0 "$mellox_answer" "" -- env MELLOX_DRIVE_C=диск_c "$wine" "$mellox"
+
 # Ctrl-Z ends typed input only at the console: from a pipe it is a byte of
 # a word like any other, as on Linux.
 printf '3\n2\n6\n3\n2\n6\n' >"$scratch/words.txt"
