@@ -67,6 +67,9 @@ case_ "mellox reads C:\\BORLANDC\\BIN\\TEST.TXT from the prefix's drive C" \
 case_ "MELLOX_DRIVE_C, a Windows path, stands for drive C" \
     "$scratch" $'Ann\n' 0 "$mellox_answer" "" -- \
     env MELLOX_DRIVE_C="$(winpath "$examples/drive_c")\\" "$wine" "$mellox"
+case_ "MELLOX_DRIVE_C written with forward slashes" \
+    "$scratch" $'Ann\n' 0 "$mellox_answer" "" -- \
+    env MELLOX_DRIVE_C="Z:$examples/drive_c/" "$wine" "$mellox"
 case_ "MELLOX_DRIVE_C relative to the current folder" \
     "$examples" $'Ann\n' 0 "$mellox_answer" "" -- env MELLOX_DRIVE_C=drive_c "$wine" "$mellox"
 case_ "mellox without its file: both paths in the message, exit status 1" \
