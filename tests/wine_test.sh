@@ -40,6 +40,8 @@ cp "$examples/hello.txt" "$hello/hello.txt"
 cp "$zarvit" "$hello/HELLO.EXE"
 cp "$zarvit" "$empty/HELLO.EXE"
 cp "$zarvit" "$WINEPREFIX/drive_c/TOOLS/HELLO.EXE"
+# A program file beside it, which is never the one run.
+printf '1beside the program\n2\n' >"$WINEPREFIX/drive_c/TOOLS/HELLO.txt"
 cp "$quipner" "$WINEPREFIX/drive_c/TOOLS/A.B.EXE"
 rm -rf "$WINEPREFIX/drive_c/BORLANDC"
 cp -r "$examples/drive_c/BORLANDC" "$WINEPREFIX/drive_c/"
@@ -62,6 +64,8 @@ case_ "quipner started by its build path" \
     "$scratch" "" 0 "$(winpath "$quipner") is now: quipner - OK?" "" -- "$wine" "$quipner"
 case_ "a missing program file: the message and exit status 1" \
     "$empty" $'Ann\n' 1 "" $'zarvit: HELLO.txt: No such file or directory\n' -- "$wine" HELLO.EXE
+case_ "the program file is never the one beside the program" \
+    "$empty" $'Ann\n' 1 "" $'zarvit: HELLO.txt: No such file or directory\n' -- "$wine" 'C:\TOOLS\HELLO.EXE'
 case_ "mellox reads C:\\BORLANDC\\BIN\\TEST.TXT from the prefix's drive C" \
     "$scratch" $'Ann\n' 0 "$mellox_answer" "" -- env -u MELLOX_DRIVE_C "$wine" "$mellox"
 case_ "MELLOX_DRIVE_C, a Windows path, stands for drive C" \
