@@ -84,7 +84,9 @@ case_ "mellox without its file: both paths in the message, exit status 1" \
 # Names beyond the ANSI code page: letters of three scripts that no such
 # code page holds together, and an omega that a Western one would take for
 # an O and so run the file of another name.  The programs see them as the
-# file system has them, in UTF-8.
+# file system has them, in UTF-8.  Wine takes the command line and the
+# environment from this side in the locale's character set: UTF-8 here.
+utf8=(env LC_ALL=C.UTF-8)
 intl=$scratch/intl
 mkdir -p "$intl/диск_c"
 cp -r "$examples/drive_c/BORLANDC" "$intl/диск_c/"
@@ -95,13 +97,13 @@ cp "$zarvit" "$intl/ЖΩא.EXE"
 cp "$zarvit" "$intl/Ωx.EXE"
 cp "$quipner" "$intl/ЖΩא.B.EXE"
 case_ "a name in three scripts runs its own program file" \
-    "$intl" $'Ann\n' 0 "$answer" "" -- "$wine" 'ЖΩא.EXE'
+    "$intl" $'Ann\n' 0 "$answer" "" -- "${utf8[@]}" "$wine" 'ЖΩא.EXE'
 case_ "a name is never turned into a near one of the code page" \
-    "$intl" "" 0 $'the right file\n' "" -- "$wine" 'Ωx.EXE'
+    "$intl" "" 0 $'the right file\n' "" -- "${utf8[@]}" "$wine" 'Ωx.EXE'
 case_ "quipner shows such a name in UTF-8" \
-    "$intl" "" 0 'ЖΩא.B.EXE is now: ЖΩא - OK?' "" -- "$wine" cmd /c 'ЖΩא.B.EXE'
+    "$intl" "" 0 'ЖΩא.B.EXE is now: ЖΩא - OK?' "" -- "${utf8[@]}" "$wine" cmd /c 'ЖΩא.B.EXE'
 case_ "MELLOX_DRIVE_C in a folder of such a name" \
-    "$intl" $'Ann\n' 0 "$mellox_answer" "" -- env MELLOX_DRIVE_C=диск_c "$wine" "$mellox"
+    "$intl" $'Ann\n' 0 "$mellox_answer" "" -- "${utf8[@]}" MELLOX_DRIVE_C=диск_c "$wine" "$mellox"
 
 # Ctrl-Z ends typed input only at the console: from a pipe it is a byte of
 # a word like any other, as on Linux.
