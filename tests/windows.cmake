@@ -6,6 +6,10 @@
 target_sources(unit_tests PRIVATE host_win_test.cpp)
 # Wine finds no MinGW runtime DLLs, and a Windows machine has none either.
 target_link_options(unit_tests PRIVATE -static)
+# A Windows parent that starts a program without one of its standard
+# streams, for the process tests.
+add_executable(nostd_win nostd_win.cpp)
+target_link_options(nostd_win PRIVATE -static)
 
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
   message(WARNING "No Wine found (Debian: wine64): the Windows tests are not registered")
@@ -39,7 +43,8 @@ add_test(NAME unit_tests COMMAND unit_tests)
 add_test(NAME windows_programs
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/wine_test.sh ${wine}
           $<TARGET_FILE:zarvit> $<TARGET_FILE:mellox> $<TARGET_FILE:quipner>
-          ${PROJECT_SOURCE_DIR}/examples ${CMAKE_CURRENT_BINARY_DIR}/wine-check)
+          ${PROJECT_SOURCE_DIR}/examples ${CMAKE_CURRENT_BINARY_DIR}/wine-check
+          $<TARGET_FILE:nostd_win>)
 
 add_test(NAME windows_zip
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/zip_test.sh ${CMAKE_CPACK_COMMAND}

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# wine_test.sh WINE ZARVIT MELLOX QUIPNER EXAMPLES SCRATCH: the Windows
+# wine_test.sh WINE ZARVIT MELLOX QUIPNER EXAMPLES SCRATCH NOSTD: the Windows
 # programs as processes under Wine, started from this Linux side: their
 # exact output bytes, their own Windows path, drive C of the Wine prefix
 # (WINEPREFIX, which the caller sets), the messages and exit status, a
-# prompt shown before a word is read from a pipe, a reader that goes away.
+# prompt shown before a word is read from a pipe, a reader that goes away,
+# and (through NOSTD, a Windows parent) a standard stream not given at all.
 set -u
-wine=$1 zarvit=$2 mellox=$3 quipner=$4 examples=$5 scratch=$6
+wine=$1 zarvit=$2 mellox=$3 quipner=$4 examples=$5 scratch=$6 nostd=$7
 [ -n "${WINEPREFIX:-}" ] || { echo "WINEPREFIX is not set"; exit 1; }
 rm -rf "$scratch" && mkdir -p "$scratch" || exit 1
 fail=0
@@ -111,6 +112,26 @@ printf '3\n2\n6\n3\n2\n6\n' >"$scratch/words.txt"
 cp "$zarvit" "$scratch/WORDS.EXE"
 case_ "a Ctrl-Z from a pipe is part of a word" \
     "$scratch" $'A\x1aB C\n' 0 $'A\x1aB\nC\n' "" -- "$wine" WORDS.EXE
+
+# A standard stream that a Windows parent does not give: as on Linux, input
+# that cannot be read and output that cannot be written are reported after
+# the run, with status 1, and a missing standard error costs nothing else.
+nostd_win=$(winpath "$nostd")
+case_ "zarvit without standard input" \
+    "$hello" "" 1 $'What is your name? Hello, !\n' $'zarvit: standard input: Bad file descriptor\n' -- \
+    "$wine" "$nostd_win" 0 HELLO.EXE
+case_ "zarvit without standard output" \
+    "$hello" $'Ann\n' 1 "" $'zarvit: write error: Bad file descriptor\n' -- \
+    "$wine" "$nostd_win" 1 HELLO.EXE
+case_ "zarvit without standard error" \
+    "$hello" $'Ann\n' 0 "$answer" "" -- "$wine" "$nostd_win" 2 HELLO.EXE
+case_ "quipner without standard output" \
+    "$scratch" "" 1 "" $'quipner: write error: Bad file descriptor\n' -- \
+    "$wine" "$nostd_win" 1 PROBE.EXE
+case_ "mellox without standard input" \
+    "$scratch" "" 1 'What is your name? '$'\n!\n' \
+    $'mellox: standard input: Bad file descriptor\n' -- \
+    env MELLOX_DRIVE_C="$(winpath "$examples/drive_c")" "$wine" "$nostd_win" 0 "$(winpath "$mellox")"
 
 # A write that fails is reported; a full disk is the one a test can make.
 case_ "standard output on a full device: the write error" \
