@@ -81,6 +81,12 @@ case_ "mellox without its file: both paths in the message, exit status 1" \
     "$scratch" "" 1 "" \
     "mellox: C:\\BORLANDC\\BIN\\TEST.TXT ($(winpath "$empty")\\BORLANDC\\BIN\\TEST.TXT): No such file or directory"$'\n' -- \
     env MELLOX_DRIVE_C="$(winpath "$empty")" "$wine" "$mellox"
+# The real drive C without the folder (the next run copies it back).
+rm -rf "$WINEPREFIX/drive_c/BORLANDC"
+case_ "mellox without the real C:\\BORLANDC\\BIN\\TEST.TXT: the same path twice" \
+    "$scratch" "" 1 "" \
+    'mellox: C:\BORLANDC\BIN\TEST.TXT (C:\BORLANDC\BIN\TEST.TXT): No such file or directory'$'\n' -- \
+    env -u MELLOX_DRIVE_C "$wine" "$mellox"
 
 # Names beyond the ANSI code page: letters of three scripts that no such
 # code page holds together, and an omega that a Western one would take for
