@@ -88,6 +88,21 @@ case_ "mellox without the real C:\\BORLANDC\\BIN\\TEST.TXT: the same path twice"
     'mellox: C:\BORLANDC\BIN\TEST.TXT (C:\BORLANDC\BIN\TEST.TXT): No such file or directory'$'\n' -- \
     env -u MELLOX_DRIVE_C "$wine" "$mellox"
 
+# A program file whose full path is longer than the 260 characters of the
+# ANSI calls' classic limit: a current folder of nearly 200, a name of 100.
+# The folder is under a short root, since a current folder itself past that
+# limit is one that Wine does not start a program in.
+longroot=$(mktemp -d) || exit 1
+trap 'rm -rf "$longroot"' EXIT
+long=$longroot/$(printf 'd%.0s' $(seq 90))/$(printf 'e%.0s' $(seq 84))
+longname=$(printf 'N%.0s' $(seq 100))
+mkdir -p "$long"
+cp "$examples/hello.txt" "$long/$longname.txt"
+cp "$zarvit" "$long/$longname.EXE"
+[ $(( ${#long} + 2 + 1 + ${#longname} + 4 )) -gt 300 ] || bad "the long path is not long: $long"
+case_ "a program file of a path over 300 characters" \
+    "$long" $'Ann\n' 0 "$answer" "" -- "$wine" "$longname.EXE"
+
 # Names beyond the ANSI code page: letters of three scripts that no such
 # code page holds together, and an omega that a Western one would take for
 # an O and so run the file of another name.  The programs see them as the
