@@ -5,6 +5,7 @@
 #include "common/host_win.h"
 #include "common/hostio.h"
 #include "common/textbuf.h"
+#include "drive.h"
 #include "tempdir.h"
 
 #include <gtest/gtest.h>
@@ -45,8 +46,24 @@ TEST(console_cut, ends_input_at_the_first_ctrl_z)
 // the host's fdread: the words before Ctrl-Z count, and nothing is read
 // after it, although more was typed.  It needs a console, which a test run
 // from a terminal has; ZARVIT_NEED_CONSOLE makes its absence a failure.
-TEST(windows_console, ctrl_z_ends_typed_input)
+// The end of input lasts for the process, so each row runs in a process of
+// its own (tests/windows.cmake), picked by its name.
+struct typed_case {
+    const char *what;
+    std::string keys;   // '\r' is Enter
+    std::vector<std::string> words;
+};
+
+void PrintTo(const typed_case &c, std::ostream *os)
 {
+    *os << c.what;
+}
+
+class windows_console : public testing::TestWithParam<typed_case> {};
+
+TEST_P(windows_console, ctrl_z_ends_typed_input)
+{
+    const typed_case &c = GetParam();
     HANDLE in = CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE,
                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     if (in == INVALID_HANDLE_VALUE) {
@@ -55,7 +72,7 @@ TEST(windows_console, ctrl_z_ends_typed_input)
         GTEST_SKIP() << "no console: the test runs under a terminal";
     }
     std::vector<INPUT_RECORD> keys;
-    for (char ch : std::string("Ann bob\x1a\rmore\r")) {
+    for (char ch : c.keys + "more\r") {
         for (BOOL down : {TRUE, FALSE}) {
             INPUT_RECORD k{};
             k.EventType = KEY_EVENT;
@@ -78,17 +95,28 @@ TEST(windows_console, ctrl_z_ends_typed_input)
     con_init(*con, fdread, &fd, fdwrite, &out);
     textbuf word;
     std::vector<std::string> words;
-    for (int k = 0; k < 3; ++k) {
+    // One word more than the row expects, which must be empty: the end.
+    for (std::size_t k = 0; k <= c.words.size(); ++k) {
         con_readword(*con, word);
         words.push_back(word);
     }
-    EXPECT_EQ(words, (std::vector<std::string>{"Ann", "bob", ""}));
+    std::vector<std::string> want = c.words;
+    want.push_back("");
+    EXPECT_EQ(words, want);
     EXPECT_EQ(con->rerr, 0);
     // The line typed after Ctrl-Z is still there, unread.
     char rest[16];
     EXPECT_EQ(_read(fd, rest, sizeof rest), 6);
     _close(fd);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    typed, windows_console,
+    testing::Values(
+        typed_case{"after the words of a line", "Ann bob\x1a\r", {"Ann", "bob"}},
+        typed_case{"at the start of a line", "Ann\r\x1a\r", {"Ann"}},
+        typed_case{"as the first key", "\x1a\r", {}}),
+    [](const auto &info) { return testname(info.param.what); });
 
 class winfile : public testing::Test {
 protected:

@@ -54,8 +54,8 @@ set_tests_properties(windows_zip PROPERTIES TIMEOUT 120)
 # The console's end of input needs a real console: script(1) (util-linux)
 # gives the table a terminal, which Wine makes its console.
 add_test(NAME windows_console
-  COMMAND script -qec "${wine} $<TARGET_FILE:unit_tests> --gtest_filter=windows_console.*" /dev/null)
-set_tests_properties(windows_console PROPERTIES TIMEOUT 20)
+  COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/wine_console.sh ${wine} $<TARGET_FILE:unit_tests>)
+set_tests_properties(windows_console PROPERTIES TIMEOUT 60)
 
 set_tests_properties(unit_tests windows_console windows_programs windows_zip PROPERTIES
   FIXTURES_REQUIRED wine)
