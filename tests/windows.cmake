@@ -61,8 +61,7 @@ set_tests_properties(unit_tests windows_console windows_programs windows_zip PRO
   FIXTURES_REQUIRED wine)
 set_tests_properties(wine_start wine_stop unit_tests windows_programs windows_zip PROPERTIES
   ENVIRONMENT "${wine_env}")
-set_tests_properties(windows_console PROPERTIES
-  ENVIRONMENT "${wine_env};ZARVIT_NEED_CONSOLE=1")
+set_tests_properties(windows_console PROPERTIES ENVIRONMENT "${wine_env}")
 
 # Each .exe runs on its own: it imports only Windows system DLLs.
 add_test(NAME programs_import_only_system_dlls

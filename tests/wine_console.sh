@@ -4,6 +4,8 @@
 # terminal that script(1) gives, which Wine makes the program's console.
 set -u
 wine=$1 tests=$2
+# Here a row that finds no console fails instead of skipping itself.
+export ZARVIT_NEED_CONSOLE=1
 rows=$("$wine" "$tests" --gtest_list_tests '--gtest_filter=typed/windows_console.*' |
     tr -d '\r' | awk '/^[^ ]/ { suite = $1 } /^  / { print suite $1 }')
 [ -n "$rows" ] || { echo "FAIL: no console rows found in $tests"; exit 1; }
