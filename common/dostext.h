@@ -25,10 +25,3 @@ void dostext_init(dostext &f, readfn read, void *ctx);
 // when there is nothing more to read.
 bool dostext_fill(dostext &f);
 
-// The next byte, or -1 at the end of the program text.
-inline int dostext_getc(dostext &f)
-{
-    if (f.pos == f.end && !dostext_fill(f))
-        return -1;
-    return static_cast<unsigned char>(*f.pos++);
-}

@@ -1,104 +1,381 @@
 #include "fixedpath/loop.h"
 
 #include "common/bytemask.h"
-#include "common/textbuf.h"
+#include "common/textops.h"
 
+#include <cstdint>
 #include <cstring>
 
+// How the loop goes.  Every character is an opcode here, and every line
+// end replaces buffer1 with the line's staged recording.  So within a
+// line the buffers only move: at its start buffer1 holds H (the previous
+// line's hand-over) and buffer2 holds B, and opcodes 2 to 5 print them,
+// move them or drop them, nothing else (a 3 once input has ended only
+// empties buffer1).  The effect of any line is then one of a few dozen
+// outcomes: at most two prints (H and B, each at most once) and what
+// buffer2 holds at the line end.  A small automaton over the opcodes
+// follows it, its states and moves derived at start-up by running textop
+// itself over buffers that hold H and B.
+//
+// A block goes a segment (4 KiB) at a time.  Classifying it runs the
+// automaton over the marked bytes (line ends and 1 to 5) with no branch
+// on which came, and notes for every line end the line's state and where
+// its recording starts.  Then every line runs the same straight-line code:
+// two prints and the hand-over, as copies of a fixed width.  The buffers
+// are not touched within a line, so a line's effect is carried out at its
+// end.  The rare cases take the plain code: a 3 while input may still
+// come (it must wait, in order, so what the line did so far is carried out
+// first), prints and recordings too long for the fixed copies, NUL bytes,
+// lines across blocks.
+
+namespace {
+
+constexpr std::size_t copy_width = 64;
+constexpr std::size_t seg_chunks = 64;
+constexpr std::size_t seg_bytes = seg_chunks * mask_span;
 // Room for the text of a staged line: its line end always fits after it.
 constexpr std::size_t tmpbuf_text = textbuf_max - 1;
 
-// The characters that do something: the line end and the opcodes 1 to 5.
-// Every other one is only recorded, so runs of them are taken whole.
-static bytemask active(const char *p)
+// The bytes the automaton reads, by class.  A 3 waits for input until
+// input has ended; from then on it only empties buffer1.
+enum opclass : std::uint8_t { op_record, op_print, op_ended3, op_keep, op_fetch, op_lineend, op_read };
+constexpr std::size_t classes = 8;
+
+// Where a buffer's text came from at a line's start: H (buffer1), B
+// (buffer2), or nothing.
+enum origin : std::uint8_t { from_h, from_b, empty };
+
+constexpr std::size_t max_states = 64;
+
+struct outcome {
+    origin print[2];   // what was printed so far, in order
+    origin in1, in2;   // what buffer1 and buffer2 hold now
+};
+
+struct automaton {
+    std::uint8_t next[max_states][classes];
+    outcome out[max_states];
+};
+
+// Runs textop over the opcodes of ops on buffers that start as "H" and
+// "B", through a console whose input has ended and which keeps what is
+// printed, and reads off the outcome.
+outcome observe(const char *ops, std::size_t n)
 {
-    return bytes_equal_or_between(p, '\n', '1', '5');
+    static console scratch;
+    con_init(scratch, nullptr, nullptr, nullptr, nullptr);
+    scratch.inend = true;
+    textbuf b1, b2;
+    std::memcpy(b1, "H", 2);
+    std::memcpy(b2, "B", 2);
+    textpair t{b1, b2, 1, 1};
+    for (std::size_t k = 0; k < n; ++k)
+        textop(ops[k], t, scratch);
+    auto which = [](const char *s, std::size_t len) {
+        return len == 0 ? empty : *s == 'H' ? from_h : from_b;
+    };
+    outcome o{};
+    o.print[0] = scratch.olen > 0 ? which(scratch.obuf, 1) : empty;
+    o.print[1] = scratch.olen > 1 ? which(scratch.obuf + 1, 1) : empty;
+    o.in1 = which(t.buffer1, t.len1);
+    o.in2 = which(t.buffer2, t.len2);
+    return o;
 }
+
+bool same(const outcome &a, const outcome &b)
+{
+    return a.print[0] == b.print[0] && a.print[1] == b.print[1] && a.in1 == b.in1 &&
+           a.in2 == b.in2;
+}
+
+// Builds the automaton: a state is an outcome, reached first by the
+// opcode sequence kept for it; each move appends one opcode to that
+// sequence and runs it again.  Since the outcome is all the state there
+// is (the buffers' contents and what was printed), equal outcomes have
+// equal futures, and the states close.
+void derive(automaton &a)
+{
+    static const char ops[] = {'2', '3', '4', '5'};
+    static const opclass cls[] = {op_print, op_ended3, op_keep, op_fetch};
+    char seq[max_states][max_states];
+    std::size_t len[max_states] = {};
+    std::size_t states = 1;
+    a.out[0] = observe(seq[0], 0);
+    for (std::size_t s = 0; s < states; ++s) {
+        a.next[s][op_record] = a.next[s][op_read] = static_cast<std::uint8_t>(s);
+        a.next[s][op_lineend] = 0;
+        for (std::size_t k = 0; k < 4; ++k) {
+            char probe[max_states + 1];
+            std::memcpy(probe, seq[s], len[s]);
+            probe[len[s]] = ops[k];
+            outcome o = observe(probe, len[s] + 1);
+            std::size_t t = 0;
+            while (t < states && !same(a.out[t], o))
+                ++t;
+            if (t == states) {
+                // Outcomes are few (buffer contents and at most two
+                // prints); a new one past the table would be a fault.
+                if (states == max_states)
+                    __builtin_trap();
+                std::memcpy(seq[t], probe, len[s] + 1);
+                len[t] = len[s] + 1;
+                a.out[t] = o;
+                ++states;
+            }
+            a.next[s][cls[k]] = static_cast<std::uint8_t>(t);
+        }
+    }
+}
+
+// A buffer's storage: its 255 bytes, then room for a fixed-width copy that
+// starts at its last character.
+struct slot {
+    textbuf text;
+    char spill[copy_width];
+};
+
+// buffer1 is slots[h1], buffer2 the other; the hand-over changes them
+// round instead of copying what buffer2 keeps.
+struct buffers {
+    slot slots[2];
+    std::size_t len[2];
+    unsigned h1;
+    textbuf tmpbuf;        // the recording of a line that runs on across blocks
+    std::size_t staged;
+    std::uint8_t state;    // the automaton's state for the line so far
+    std::int32_t from;     // block offset where the line's recording starts, or none
+
+    void check() const
+    {
+        checktext(slots[0].text, len[0]);
+        checktext(slots[1].text, len[1]);
+        checktext(tmpbuf, staged, tmpbuf_text);
+    }
+};
+
+constexpr std::int32_t none = INT32_MAX;
+
+// A line end as classifying notes it: its block offset, the automaton's
+// state there and where the line's recording starts (none when it has
+// none).
+struct lineend {
+    std::int32_t lf;
+    std::int32_t from;
+    std::uint8_t state;
+};
+
+struct segment {
+    std::size_t marks;
+    std::uint16_t at[seg_bytes + 8];   // segment offsets of the marked bytes
+    std::size_t lines;
+    lineend ends[seg_bytes + 1];
+    bool nul;
+};
+
+bytemask active(const char *p)
+{
+    return bytes_equal(p, '\n') | bytes_between(p, '1', '5');
+}
+
+// Carries out what the line did so far, as the opcodes would have: the
+// prints, then the buffers as the outcome has them.  The handles change
+// round when H ends in buffer2 or B in buffer1.
+void settle(buffers &b, const outcome &o, console &con)
+{
+    const char *text[3] = {b.slots[b.h1].text, b.slots[b.h1 ^ 1].text, ""};
+    std::size_t len[3] = {b.len[b.h1], b.len[b.h1 ^ 1], 0};
+    con_put(con, text[o.print[0]], len[o.print[0]]);
+    con_put(con, text[o.print[1]], len[o.print[1]]);
+    b.h1 ^= o.in1 == from_b || o.in2 == from_h;
+    b.len[b.h1] = len[o.in1];
+    b.len[b.h1 ^ 1] = len[o.in2];
+    b.slots[b.h1].text[b.len[b.h1]] = '\0';
+    b.slots[b.h1 ^ 1].text[b.len[b.h1 ^ 1]] = '\0';
+}
+
+// The plain code for a line end: the line's effect, then buffer1 becomes
+// the staged line, its earlier blocks from tmpbuf, whatever its length.
+void plainend(buffers &b, const automaton &a, const lineend &e, const char *block, console &con)
+{
+    outcome o = a.out[e.state];
+    // Only buffer2 outlives the line: buffer1 takes the staged line.
+    o.in1 = o.in2 == from_h ? from_b : from_h;
+    settle(b, o, con);
+    char *buffer1 = b.slots[b.h1].text;
+    std::size_t len1 = 0;
+    if (e.from != none) {
+        std::memcpy(buffer1, b.tmpbuf, b.staged);
+        len1 = appendtext(buffer1, b.staged, block + e.from, e.lf - e.from, tmpbuf_text);
+        buffer1[len1++] = '\n';
+        buffer1[len1] = '\0';
+    }
+    b.len[b.h1] = len1;
+    buffer1[len1] = '\0';
+    cleartext(b.tmpbuf, b.staged);
+}
+
+// Classifies the marked bytes of the segment at base (block offset start)
+// up to end: runs the automaton over them and notes every line end.
+// Stops early at a 3 that must wait for input; returns its segment
+// offset, or seg_bytes when there is none.
+std::size_t classify(segment &s, buffers &b, const automaton &a, const std::uint8_t *cls,
+                     const char *base, std::int32_t start, const char *end)
+{
+    auto left = static_cast<std::size_t>(end - base);
+    std::size_t chunks = left >= seg_bytes ? seg_chunks : (left + mask_span - 1) / mask_span;
+    s.marks = 0;
+    for (std::size_t c = 0; c < chunks; ++c)
+        s.marks += flatten(chunkmask(base + c * mask_span, end, active), c * mask_span, s.at + s.marks);
+    std::size_t span = left < seg_bytes + copy_width ? left : seg_bytes + copy_width;
+    s.nul = std::memchr(base, '\0', span) != nullptr;
+
+    std::uint8_t state = b.state;
+    std::int32_t from = b.from;
+    std::size_t lines = 0, stop = seg_bytes;
+    for (std::size_t i = 0; i < s.marks; ++i) {
+        std::size_t k = s.at[i];
+        std::uint8_t c = cls[static_cast<unsigned char>(base[k])];
+        if (c == op_read) {
+            stop = k;
+            break;
+        }
+        auto pos = static_cast<std::int32_t>(start + k);
+        // A recording starts after the line's first 1.
+        std::int32_t one = c == op_record ? pos + 1 : none;
+        from = one < from ? one : from;
+        // Every marked byte fills the next slot; only a line end keeps it.
+        s.ends[lines] = {pos, from, state};
+        bool lf = c == op_lineend;
+        lines += lf;
+        from = lf ? none : from;
+        state = a.next[state][c];
+    }
+    s.lines = lines;
+    b.state = state;
+    b.from = from;
+    return stop;
+}
+
+// Runs the line ends of a classified segment.  Returns false once a write
+// has failed.
+bool runsegment(buffers &b, const automaton &a, const segment &s, const char *block,
+                console &con)
+{
+    static const char nothing[copy_width] = {};
+    // A line whose copies would read past the block's storage, or that
+    // began in an earlier block, takes the plain code.
+    constexpr std::int32_t fastlim = static_cast<std::int32_t>(dostext_block - copy_width - 1);
+    for (std::size_t i = 0; i < s.lines; ++i) {
+        const lineend &e = s.ends[i];
+        const outcome &o = a.out[e.state];
+        unsigned h1 = b.h1;
+        const char *text[3] = {b.slots[h1].text, b.slots[h1 ^ 1].text, nothing};
+        std::size_t len[3] = {b.len[h1], b.len[h1 ^ 1], 0};
+        std::int32_t from = e.from < e.lf + 1 ? e.from : e.lf + 1;
+        auto n = static_cast<std::size_t>(e.lf + 1 - from);   // the line end included
+        std::size_t p0 = len[o.print[0]], p1 = len[o.print[1]];
+        bool plain = (p0 > copy_width) | (p1 > copy_width) | (n > copy_width) | (s.nul & (n > 0)) |
+                     (b.staged > 0) | (e.lf > fastlim);
+        if (plain) {
+            plainend(b, a, e, block, con);
+            b.check();
+            if (con.werr)
+                return false;
+            continue;
+        }
+        if (con.olen > sizeof con.obuf - 2 * copy_width && !con_flush(con))
+            return false;
+        std::memcpy(con.obuf + con.olen, text[o.print[0]], copy_width);
+        con.olen += p0;
+        std::memcpy(con.obuf + con.olen, text[o.print[1]], copy_width);
+        con.olen += p1;
+        // buffer2 keeps B or H or nothing; buffer1 takes the staged line
+        // into the storage buffer2 does not keep.
+        h1 ^= o.in2 == from_h;
+        b.len[h1 ^ 1] = len[o.in2];
+        char *buffer1 = b.slots[h1].text;
+        std::memcpy(buffer1, block + from, copy_width);
+        b.len[h1] = n;
+        buffer1[n] = '\0';
+        b.slots[h1 ^ 1].text[b.len[h1 ^ 1]] = '\0';
+        b.h1 = h1;
+        b.check();
+    }
+    return true;
+}
+
+// Runs the block from its start to its end.  Returns false once a write
+// has failed.
+bool runblock(buffers &b, const automaton &a, std::uint8_t *cls, dostext &src, console &con)
+{
+    segment s;
+    const char *block = src.block, *end = src.end;
+    // A recording that ran on from the block before goes on here.
+    if (b.from != none)
+        b.from = 0;
+    const char *base = src.pos;
+    while (base < end) {
+        auto start = static_cast<std::int32_t>(base - block);
+        std::size_t stop = classify(s, b, a, cls, base, start, end);
+        if (!runsegment(b, a, s, block, con))
+            return false;
+        if (stop == seg_bytes) {
+            base += seg_bytes;
+            continue;
+        }
+        // A 3 that waits: what the line did so far first, then the read.
+        settle(b, a.out[b.state], con);
+        b.state = 0;
+        textpair t{b.slots[b.h1].text, b.slots[b.h1 ^ 1].text, b.len[b.h1], b.len[b.h1 ^ 1]};
+        textop('3', t, con);
+        b.len[b.h1] = t.len1;
+        b.len[b.h1 ^ 1] = t.len2;
+        b.check();
+        if (con.werr)
+            return false;
+        if (con.inend)
+            cls['3'] = op_ended3;
+        base += stop + 1;
+    }
+    if (b.from != none) {
+        b.staged = appendtext(b.tmpbuf, b.staged, block + b.from, end - block - b.from, tmpbuf_text);
+        b.check();
+    }
+    return true;
+}
+
+} // namespace
 
 void run_mellox(dostext &src, console &con)
 {
-    textbuf buffer1, buffer2, tmpbuf;
-    clearstr(buffer1);
-    clearstr(buffer2);
-    clearstr(tmpbuf);
-    std::size_t len1 = 0, len2 = 0, staged = 0;
-    int record = 0;
-    // The block is read through local pointers, which stay in registers.
-    const char *p = src.pos, *end = src.end;
-    // Once recording has started, every byte up to the line end goes to
-    // tmpbuf, and nothing reads tmpbuf before the line end: the recorded
-    // run from here is staged whole at the line end, or when the block
-    // that holds it is about to be replaced.
-    const char *from = p;
-    // A recorded run before the next NUL is copied whole; the block is
-    // searched for one only when a run ends past the last one found.
-    const char *nul = nullptr;
+    automaton a;
+    derive(a);
+    std::uint8_t cls[256] = {};
+    cls['1'] = op_record;
+    cls['2'] = op_print;
+    cls['3'] = con.inend ? op_ended3 : op_read;
+    cls['4'] = op_keep;
+    cls['5'] = op_fetch;
+    cls['\n'] = op_lineend;
 
-    // The line-start flag never drops here, so every character read is
-    // taken as an opcode: digits inside recorded text act as well.  Only
-    // the console operations can fail; the run stops at the first failure.
+    buffers b;
+    clearstr(b.slots[0].text);
+    clearstr(b.slots[1].text);
+    clearstr(b.tmpbuf);
+    b.len[0] = b.len[1] = b.staged = 0;
+    b.h1 = 0;
+    b.state = 0;
+    b.from = none;
+
     for (;;) {
-        for (const char *chunk = p; chunk < end; chunk += mask_span) {
-            for (bytemask m = chunkmask(chunk, end, active); m != 0; m &= m - 1) {
-                p = chunk + lowmark(m) + 1;
-                switch (p[-1]) {
-                case '1':
-                    if (record == 0) {
-                        record = 1;
-                        from = p;
-                    }
-                    break;
-                case '2':
-                    con_put(con, buffer1, len1);
-                    cleartext(buffer1, len1);
-                    if (con.werr)
-                        return;
-                    break;
-                case '3':
-                    len1 = con_readword(con, buffer1);
-                    if (con.werr)
-                        return;
-                    break;
-                case '4':
-                    movetext(buffer2, len2, buffer1, len1);
-                    break;
-                case '5':
-                    movetext(buffer1, len1, buffer2, len2);
-                    break;
-                case '\n':
-                    // buffer1 becomes the staged line: what earlier blocks
-                    // staged, this block's run and the line end.
-                    if (record == 1) {
-                        std::memcpy(buffer1, tmpbuf, staged);
-                        if (!nul || nul < from)
-                            nul = firstnul(from, end);
-                        if (p - 1 <= nul)
-                            len1 = appendplain(buffer1, staged, from, p - 1 - from, tmpbuf_text);
-                        else
-                            len1 = appendspan(buffer1, staged, from, p - 1 - from, tmpbuf_text);
-                        buffer1[len1++] = '\n';
-                        buffer1[len1] = '\0';
-                        cleartext(tmpbuf, staged);
-                        record = 0;
-                    } else {
-                        // Nothing is staged while no line records.
-                        cleartext(buffer1, len1);
-                    }
-                    break;
-                }
-                checktext(buffer1, len1);
-                checktext(buffer2, len2);
-            }
-        }
-        if (record == 1) {
-            staged = appendspan(tmpbuf, staged, from, end - from, tmpbuf_text);
-            checktext(tmpbuf, staged, tmpbuf_text);
-        }
-        bool more = dostext_fill(src);
-        p = from = src.pos;
-        end = src.end;
-        nul = nullptr;
-        if (!more)
+        if (src.pos == src.end && !dostext_fill(src)) {
+            // The program text ends inside a line: what it did stands.
+            settle(b, a.out[b.state], con);
+            b.check();
             return;
+        }
+        if (!runblock(b, a, cls, src, con))
+            return;
+        src.pos = src.end;
     }
 }

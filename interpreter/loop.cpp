@@ -1,121 +1,259 @@
 #include "interpreter/loop.h"
 
 #include "common/bytemask.h"
-#include "common/textbuf.h"
+#include "common/textops.h"
 
+#include <cstdint>
 #include <cstring>
+
+// How the loop goes: a block is taken a segment (4 KiB) at a time.  First
+// the segment is classified in one pass of 64-byte masks: where lines
+// start, which of them act (first character 1 to 6), where lines end.
+// Then every acting line runs through the same straight-line code: the
+// opcode picks masks from a small table, and the line writes and records
+// with copies of a fixed width whether or not it prints or records, so
+// that no branch depends on which opcode came.  In a program of mixed
+// lines no predictor could guess such a branch, and a miss cost more than
+// all the other work of a short line.  The rare cases (opcode 3, lines
+// too long for the fixed copies, NUL bytes, lines at the block's end or
+// across it) leave that code for the plain one, which is textop.
 
 namespace {
 
-struct buffers {
-    textbuf buffer1, buffer2;
-    std::size_t len1 = 0, len2 = 0;
+// The width of the fixed copies: a line records up to 62 characters and
+// prints up to this many on the straight-line code.
+constexpr std::size_t copy_width = 64;
+constexpr std::size_t seg_chunks = 64;
+constexpr std::size_t seg_bytes = seg_chunks * mask_span;
 
+// A buffer's storage: its 255 bytes, then room for a fixed-width copy that
+// starts at its last character.
+struct slot {
+    textbuf text;
+    char spill[copy_width];
+};
+
+// buffer1 is slots[h1], buffer2 the other: opcodes 4 and 5 hand storage
+// over instead of copying it.
+struct buffers {
+    slot slots[2];
+    std::size_t len[2];
+    unsigned h1;
+    // The last line of the block runs on into the next one, recording or
+    // not; neither is a line start.
+    enum { at_start, recording, skipping } pending;
+
+    textpair view()
+    {
+        return {slots[h1].text, slots[h1 ^ 1].text, len[h1], len[h1 ^ 1]};
+    }
+    void keep(const textpair &b)
+    {
+        len[h1] = b.len1;
+        len[h1 ^ 1] = b.len2;
+    }
     void check() const
     {
-        checktext(buffer1, len1);
-        checktext(buffer2, len2);
+        checktext(slots[0].text, len[0]);
+        checktext(slots[1].text, len[1]);
     }
 };
 
-// The line end at or after p, or end when the block holds none.
-const char *findlf(const char *p, const char *end)
-{
-    const char *lf = static_cast<const char *>(std::memchr(p, '\n', end - p));
-    return lf ? lf : end;
-}
+// What an opcode does to the straight-line code, as masks: all ones or
+// zero in a length, 0 or 1 in a handle.
+struct effect {
+    std::size_t rec;       // 1: the rest of the line is appended to buffer1
+    std::size_t print;     // 2: buffer1 is written
+    std::size_t newline;   // 6: one line end is written
+    std::size_t kept;      // 2 empties buffer1 once it is written
+    unsigned swap;         // 4 and 5: the handles change places
+    std::size_t keep1;     // then 4 empties buffer1
+    std::size_t keep2;     // and 5 empties buffer2
+    bool plain;            // 3 waits for input: the plain code
+};
 
-// Passes over the rest of the line, its line end included.
-void skipline(dostext &src)
-{
-    do {
-        const char *lf = findlf(src.pos, src.end);
-        if (lf != src.end) {
-            src.pos = lf + 1;
-            return;
-        }
-    } while (dostext_fill(src));
-}
+constexpr std::size_t all = ~std::size_t{0};
 
-// Appends the rest of the line, up to its line end, to buffer1.
-void recordline(dostext &src, buffers &b)
+constexpr effect effect_of(char op)
 {
-    do {
-        const char *lf = findlf(src.pos, src.end);
-        b.len1 = appendspan(b.buffer1, b.len1, src.pos, lf - src.pos, textbuf_max);
-        b.check();
-        if (lf != src.end) {
-            src.pos = lf + 1;
-            return;
-        }
-    } while (dostext_fill(src));
-}
-
-// Carries out the opcodes that ignore the rest of their line; every other
-// first character does nothing.  Returns false once a write has failed.
-bool act(char c, buffers &b, console &con)
-{
-    switch (c) {
-    case '2':
-        con_put(con, b.buffer1, b.len1);
-        cleartext(b.buffer1, b.len1);
-        break;
-    case '3':
-        b.len1 = con_readword(con, b.buffer1);
-        break;
-    case '4':
-        movetext(b.buffer2, b.len2, b.buffer1, b.len1);
-        break;
-    case '5':
-        movetext(b.buffer1, b.len1, b.buffer2, b.len2);
-        break;
-    case '6':
-        con_put(con, "\n", 1);
-        break;
-    default:
-        return true;
+    switch (op) {
+    case '1': return {all, 0, 0, all, 0, all, all, false};
+    case '2': return {0, all, 0, 0, 0, all, all, false};
+    case '3': return {0, 0, 0, all, 0, all, all, true};
+    case '4': return {0, 0, 0, all, 1, 0, all, false};
+    case '5': return {0, 0, 0, all, 1, all, 0, false};
+    default: return {0, 0, 1, all, 0, all, all, false};   // '6'
     }
-    b.check();
-    return con.werr == 0;
 }
+
+constexpr effect effects[6] = {effect_of('1'), effect_of('2'), effect_of('3'),
+                               effect_of('4'), effect_of('5'), effect_of('6')};
+
+// The source of opcode 6's fixed-width copy.
+constexpr char newline[copy_width] = {'\n'};
 
 bytemask lineends(const char *p)
 {
     return bytes_equal(p, '\n');
 }
 
-// Carries out every line of the block from src.pos that ends inside it,
-// visiting only the line ends: each line is its first character and the
-// span up to the next marked byte.  Leaves src.pos at the start of the
-// line the block ends inside, or at the end.  Returns false once a write
-// has failed.
-bool blocklines(dostext &src, buffers &b, console &con)
+bytemask opcodes(const char *p)
 {
-    const char *start = src.pos, *end = src.end;
-    // A recorded span before the next NUL is copied whole; the block is
-    // searched for one only when a line records past the last one found.
-    const char *nul = nullptr;
-    for (const char *chunk = start; chunk < end; chunk += mask_span) {
-        for (bytemask m = chunkmask(chunk, end, lineends); m != 0; m &= m - 1) {
-            const char *lf = chunk + lowmark(m);
-            char c = *start;
-            const char *text = start + 1;
-            start = lf + 1;
-            if (c == '1') {
-                if (!nul || nul < text)
-                    nul = firstnul(text, end);
-                if (lf <= nul)
-                    b.len1 = appendplain(b.buffer1, b.len1, text, lf - text, textbuf_max);
-                else
-                    b.len1 = appendspan(b.buffer1, b.len1, text, lf - text, textbuf_max);
-                b.check();
-            } else if (!act(c, b, con)) {
-                src.pos = start;
-                return false;
-            }
-        }
+    return bytes_between(p, '1', '6');
+}
+
+// One segment: its line ends by chunk (two more words than it has chunks,
+// the next segment's first chunk and zero, so that a line's next 64 bytes
+// can always be read from two of them) and its acting lines.
+struct segment {
+    const char *base;
+    std::size_t chunks;
+    bytemask lf[seg_chunks + 2];
+    // An acting line starts at most every second byte; flatten writes six
+    // slots past the last mark.
+    std::uint16_t starts[seg_bytes / 2 + 8];
+    std::size_t acting;
+    bool nul;
+};
+
+// Classifies the segment at base (a line start when first is 1) up to end:
+// the one place that decides where lines start and which act.  Returns
+// the mark of a line start at the next segment.
+bytemask classify(segment &s, const char *base, const char *end, bytemask first)
+{
+    auto left = static_cast<std::size_t>(end - base);
+    s.base = base;
+    s.chunks = left >= seg_bytes ? seg_chunks : (left + mask_span - 1) / mask_span;
+    s.acting = 0;
+    bytemask carry = first;
+    for (std::size_t c = 0; c < s.chunks; ++c) {
+        const char *p = base + c * mask_span;
+        bytemask lf = chunkmask(p, end, lineends);
+        s.lf[c] = lf;
+        // A line starts after every line end, the first one of a chunk
+        // after the last byte of the chunk before.
+        bytemask starts = lf << 1 | carry;
+        carry = lf >> 63;
+        s.acting += flatten(starts & chunkmask(p, end, opcodes), c * mask_span, s.starts + s.acting);
     }
-    src.pos = start;
+    const char *next = base + s.chunks * mask_span;
+    s.lf[s.chunks] = next < end ? chunkmask(next, end, lineends) : 0;
+    s.lf[s.chunks + 1] = 0;
+    // A recording on the straight-line code copies no NUL: a segment that
+    // holds one (within the reach of its lines' copies) records plainly.
+    const char *reach = next < end ? next + (end - next < 64 ? end - next : 64) : end;
+    s.nul = std::memchr(base, '\0', reach - base) != nullptr;
+    return carry;
+}
+
+// The 64 line-end marks from offset t of the segment on.
+bytemask lineends_from(const segment &s, std::size_t t)
+{
+    std::size_t w = t / mask_span, k = t % mask_span;
+    // Shifting twice keeps the count below 64 when k is 0.
+    return s.lf[w] >> k | (s.lf[w + 1] << 1) << (63 - k);
+}
+
+// The line end at or after offset t of the segment, or end: the line-end
+// marks of the segment first, the block beyond them.
+const char *lineend(const segment &s, std::size_t t, const char *end)
+{
+    for (std::size_t w = t / mask_span; w <= s.chunks; ++w) {
+        bytemask m = s.lf[w];
+        if (w == t / mask_span)
+            m &= ~bytemask{0} << (t % mask_span);
+        if (m != 0)
+            return s.base + w * mask_span + lowmark(m);
+    }
+    const char *from = s.base + (s.chunks + 1) * mask_span;
+    if (from >= end)
+        return end;
+    const char *lf = static_cast<const char *>(std::memchr(from, '\n', end - from));
+    return lf ? lf : end;
+}
+
+// The plain code for one acting line at line (offset off of s).  Returns
+// false once a write has failed.
+bool plainline(buffers &b, const segment &s, std::size_t off, const char *end, console &con)
+{
+    const char *line = s.base + off;
+    char op = *line;
+    textpair t = b.view();
+    if (op == '1') {
+        const char *lf = lineend(s, off + 1, end);
+        t.len1 = appendtext(t.buffer1, t.len1, line + 1, lf - line - 1, textbuf_max);
+        if (lf == end)
+            b.pending = buffers::recording;
+    } else if (op == '6') {
+        con_put(con, "\n", 1);
+    } else {
+        textop(op, t, con);
+    }
+    b.keep(t);
+    b.check();
+    return con.werr == 0;
+}
+
+// Runs the acting lines of a classified segment.  limit is the end of the
+// block's storage, which the fixed-width copies must not pass.  Returns
+// false once a write has failed.
+bool runsegment(buffers &b, const segment &s, const char *end, const char *limit, console &con)
+{
+    // A line whose copies would read past the storage takes the plain code.
+    std::size_t fastlim = static_cast<std::size_t>(limit - s.base) - copy_width - 1;
+    for (std::size_t i = 0; i < s.acting; ++i) {
+        std::size_t off = s.starts[i];
+        const char *line = s.base + off;
+        const effect &f = effects[line[0] - '1'];
+        unsigned h1 = b.h1;
+        std::size_t len1 = b.len[h1];
+        std::size_t n = lowmark(lineends_from(s, off + 1));   // 63: no line end near
+        bool plain = f.plain | (f.rec & 1 & ((n >= 63) | s.nul)) |
+                     (f.print & 1 & (len1 > copy_width)) | (off > fastlim);
+        if (plain) {
+            if (!plainline(b, s, off, end, con))
+                return false;
+            continue;
+        }
+        if (con.olen > sizeof con.obuf - copy_width && !con_flush(con))
+            return false;
+        char *buffer1 = b.slots[h1].text;
+        // Write: buffer1 for 2, a line end for 6, nothing for the others.
+        const char *out = f.newline ? newline : buffer1;
+        std::memcpy(con.obuf + con.olen, out, copy_width);
+        con.olen += (len1 & f.print) | f.newline;
+        // Record: the rest of the line for 1, nothing for the others.
+        std::memcpy(buffer1 + len1, line + 1, copy_width);
+        len1 += n & f.rec;
+        len1 = (len1 < textbuf_max ? len1 : textbuf_max) & f.kept;
+        b.len[h1] = len1;
+        buffer1[len1] = '\0';
+        // Move: 4 and 5 swap the handles, then empty the side they left.
+        h1 ^= f.swap;
+        b.len[h1] &= f.keep1;
+        b.len[h1 ^ 1] &= f.keep2;
+        b.slots[h1].text[b.len[h1]] = '\0';
+        b.slots[h1 ^ 1].text[b.len[h1 ^ 1]] = '\0';
+        b.h1 = h1;
+        b.check();
+    }
+    return true;
+}
+
+// Runs the lines of the block from src.pos, a line start, to its end.
+// Returns false once a write has failed.
+bool runblock(buffers &b, dostext &src, console &con)
+{
+    segment s;
+    const char *end = src.end, *limit = src.block + sizeof src.block;
+    bytemask first = 1;
+    for (const char *base = src.pos; base < end; base += seg_bytes) {
+        first = classify(s, base, end, first);
+        if (!runsegment(b, s, end, limit, con))
+            return false;
+    }
+    if (end[-1] != '\n' && b.pending == buffers::at_start)
+        b.pending = buffers::skipping;
     return true;
 }
 
@@ -124,29 +262,37 @@ bool blocklines(dostext &src, buffers &b, console &con)
 void run_zarvit(dostext &src, console &con)
 {
     buffers b;
-    clearstr(b.buffer1);
-    clearstr(b.buffer2);
+    clearstr(b.slots[0].text);
+    clearstr(b.slots[1].text);
+    b.len[0] = b.len[1] = 0;
+    b.h1 = 0;
+    b.pending = buffers::at_start;
 
-    // Each pass starts at the first character of a line, the only one that
-    // can be an opcode.  The lines of a block go by its line ends; a line
-    // that runs on into the next block is taken from its first character,
-    // its rest recorded or skipped across the blocks.
     for (;;) {
         if (src.pos == src.end && !dostext_fill(src))
             return;
-        if (!blocklines(src, b, con))
-            return;
-        if (src.pos == src.end)
-            continue;
-        int c = *src.pos++;
-        if (c == '\n')
-            continue;
-        if (c == '1') {
-            recordline(src, b);
-            continue;
+        // The rest of a line that ran on from the block before: recorded
+        // or passed, up to its line end.
+        if (b.pending != buffers::at_start) {
+            const char *lf = static_cast<const char *>(std::memchr(src.pos, '\n', src.end - src.pos));
+            const char *stop = lf ? lf : src.end;
+            if (b.pending == buffers::recording) {
+                textpair t = b.view();
+                t.len1 = appendtext(t.buffer1, t.len1, src.pos, stop - src.pos, textbuf_max);
+                b.keep(t);
+                b.check();
+            }
+            if (!lf) {
+                src.pos = src.end;
+                continue;
+            }
+            src.pos = lf + 1;
+            b.pending = buffers::at_start;
+            if (src.pos == src.end)
+                continue;
         }
-        if (!act(static_cast<char>(c), b, con))
+        if (!runblock(b, src, con))
             return;
-        skipline(src);
+        src.pos = src.end;
     }
 }

@@ -18,7 +18,7 @@ const mark_case marks[] = {
     {"line ends", [](unsigned char b) { return b == '\n'; },
      [](const char *p) { return bytes_equal(p, '\n'); }},
     {"line ends and opcodes", [](unsigned char b) { return b == '\n' || (b >= '1' && b <= '5'); },
-     [](const char *p) { return bytes_equal_or_between(p, '\n', '1', '5'); }},
+     [](const char *p) { return bytes_equal(p, '\n') | bytes_between(p, '1', '5'); }},
 };
 
 TEST(bytemask, every_byte_value_at_every_offset_is_marked_exactly)
