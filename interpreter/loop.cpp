@@ -3,6 +3,8 @@
 #include "common/bytemask.h"
 #include "common/textops.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -30,64 +32,67 @@ constexpr std::size_t seg_bytes = seg_chunks * mask_span;
 // starts at its last character.
 struct slot {
     textbuf text;
-    char spill[copy_width];
+    char spill[copy_width + 1];
 };
 
-// buffer1 is slots[h1], buffer2 the other: opcodes 4 and 5 hand storage
-// over instead of copying it.
+// The buffers are t.buffer1 and t.buffer2, which point into the two slots:
+// opcodes 4 and 5 hand the storage over instead of copying it.
 struct buffers {
     slot slots[2];
-    std::size_t len[2];
-    unsigned h1;
+    textpair t;
     // The last line of the block runs on into the next one, recording or
     // not; neither is a line start.
     enum { at_start, recording, skipping } pending;
 
-    textpair view()
-    {
-        return {slots[h1].text, slots[h1 ^ 1].text, len[h1], len[h1 ^ 1]};
-    }
-    void keep(const textpair &b)
-    {
-        len[h1] = b.len1;
-        len[h1 ^ 1] = b.len2;
-    }
     void check() const
     {
-        checktext(slots[0].text, len[0]);
-        checktext(slots[1].text, len[1]);
+        checktext(t.buffer1, t.len1);
+        checktext(t.buffer2, t.len2);
     }
 };
 
-// What an opcode does to the straight-line code, as masks: all ones or
-// zero in a length, 0 or 1 in a handle.
+// What an opcode does on the straight-line code, as masks (all ones or
+// zero) and limits.
 struct effect {
     std::size_t rec;       // 1: the rest of the line is appended to buffer1
     std::size_t print;     // 2: buffer1 is written
-    std::size_t newline;   // 6: one line end is written
+    std::size_t newline;   // 6 (the value 1): one line end is written
     std::size_t kept;      // 2 empties buffer1 once it is written
-    unsigned swap;         // 4 and 5: the handles change places
+    std::uintptr_t swap;   // 4 and 5: buffer1 and buffer2 change places
     std::size_t keep1;     // then 4 empties buffer1
     std::size_t keep2;     // and 5 empties buffer2
-    bool plain;            // 3 waits for input: the plain code
+    // The line takes the plain code when its rest is this long (1), or
+    // buffer1 this long (2); 3 always does, since it waits for input.
+    std::size_t longrest, longtext;
 };
 
 constexpr std::size_t all = ~std::size_t{0};
+constexpr std::uintptr_t swap = ~std::uintptr_t{0};
 
-constexpr effect effect_of(char op)
+// A recording is copied whole when its line end is among the marks one
+// look reaches (lowmark gives 63 when there is none).
+constexpr std::size_t rest_reach = 63;
+
+constexpr effect effect_of(char op, bool nul)
 {
     switch (op) {
-    case '1': return {all, 0, 0, all, 0, all, all, false};
-    case '2': return {0, all, 0, 0, 0, all, all, false};
-    case '3': return {0, 0, 0, all, 0, all, all, true};
-    case '4': return {0, 0, 0, all, 1, 0, all, false};
-    case '5': return {0, 0, 0, all, 1, all, 0, false};
-    default: return {0, 0, 1, all, 0, all, all, false};   // '6'
+    case '1': return {all, 0, 0, all, 0, all, all, nul ? 0 : std::min(copy_width + 1, rest_reach), all};
+    case '2': return {0, all, 0, 0, 0, all, all, all, copy_width + 1};
+    case '3': return {0, 0, 0, all, 0, all, all, 0, 0};
+    case '4': return {0, 0, 0, all, swap, 0, all, all, all};
+    case '5': return {0, 0, 0, all, swap, all, 0, all, all};
+    default: return {0, 0, 1, all, 0, all, all, all, all};   // '6'
     }
 }
 
-constexpr effect effects[6] = {effect_of('1'), effect_of('2'), effect_of('3'),
-                               effect_of('4'), effect_of('5'), effect_of('6')};
+// By opcode, and for a segment that holds a NUL, where every recording
+// takes the plain code.
+constexpr effect effects[2][6] = {
+    {effect_of('1', false), effect_of('2', false), effect_of('3', false),
+     effect_of('4', false), effect_of('5', false), effect_of('6', false)},
+    {effect_of('1', true), effect_of('2', true), effect_of('3', true),
+     effect_of('4', true), effect_of('5', true), effect_of('6', true)},
+};
 
 // The source of opcode 6's fixed-width copy.
 constexpr char newline[copy_width] = {'\n'};
@@ -146,12 +151,20 @@ bytemask classify(segment &s, const char *base, const char *end, bytemask first)
     return carry;
 }
 
-// The 64 line-end marks from offset t of the segment on.
+// The line-end marks from offset t of the segment on, at least 57 of
+// them, the rest zero.
 bytemask lineends_from(const segment &s, std::size_t t)
 {
-    std::size_t w = t / mask_span, k = t % mask_span;
-    // Shifting twice keeps the count below 64 when k is 0.
-    return s.lf[w] >> k | (s.lf[w + 1] << 1) << (63 - k);
+    if constexpr (std::endian::native == std::endian::little) {
+        // The marks are bits in memory order: eight bytes from t's byte.
+        bytemask m;
+        std::memcpy(&m, reinterpret_cast<const char *>(s.lf) + t / 8, sizeof m);
+        return m >> t % 8;
+    } else {
+        std::size_t w = t / mask_span, k = t % mask_span;
+        // Shifting twice keeps the count below 64 when k is 0.
+        return s.lf[w] >> k | (s.lf[w + 1] << 1) << (63 - k);
+    }
 }
 
 // The line end at or after offset t of the segment, or end: the line-end
@@ -172,13 +185,13 @@ const char *lineend(const segment &s, std::size_t t, const char *end)
     return lf ? lf : end;
 }
 
-// The plain code for one acting line at line (offset off of s).  Returns
-// false once a write has failed.
+// The plain code for one acting line (offset off of s).  Returns false
+// once a write has failed.
 bool plainline(buffers &b, const segment &s, std::size_t off, const char *end, console &con)
 {
     const char *line = s.base + off;
     char op = *line;
-    textpair t = b.view();
+    textpair &t = b.t;
     if (op == '1') {
         const char *lf = lineend(s, off + 1, end);
         t.len1 = appendtext(t.buffer1, t.len1, line + 1, lf - line - 1, textbuf_max);
@@ -189,9 +202,24 @@ bool plainline(buffers &b, const segment &s, std::size_t off, const char *end, c
     } else {
         textop(op, t, con);
     }
-    b.keep(t);
     b.check();
     return con.werr == 0;
+}
+
+// Swaps a and b where mask is all ones, with no branch.
+template <class T>
+void swapwhere(T &a, T &b, std::uintptr_t mask)
+{
+    auto d = (reinterpret_cast<std::uintptr_t>(a) ^ reinterpret_cast<std::uintptr_t>(b)) & mask;
+    a = reinterpret_cast<T>(reinterpret_cast<std::uintptr_t>(a) ^ d);
+    b = reinterpret_cast<T>(reinterpret_cast<std::uintptr_t>(b) ^ d);
+}
+
+void swapwhere(std::size_t &a, std::size_t &b, std::uintptr_t mask)
+{
+    std::size_t d = (a ^ b) & mask;
+    a ^= d;
+    b ^= d;
 }
 
 // Runs the acting lines of a classified segment.  limit is the end of the
@@ -199,44 +227,53 @@ bool plainline(buffers &b, const segment &s, std::size_t off, const char *end, c
 // false once a write has failed.
 bool runsegment(buffers &b, const segment &s, const char *end, const char *limit, console &con)
 {
-    // A line whose copies would read past the storage takes the plain code.
-    std::size_t fastlim = static_cast<std::size_t>(limit - s.base) - copy_width - 1;
+    // A line whose copies would read past the storage takes the plain code,
+    // and so does one that finds the output block too full for its copy.
+    const std::size_t fastlim = static_cast<std::size_t>(limit - s.base) - copy_width - 1;
+    constexpr std::size_t outlim = sizeof con.obuf - copy_width;
+    const effect *fx = effects[s.nul];
+    // The buffers stay in registers; their NULs are written when the plain
+    // code or anyone else may look at them.
+    char *buffer1 = b.t.buffer1, *buffer2 = b.t.buffer2;
+    std::size_t len1 = b.t.len1, len2 = b.t.len2, olen = con.olen;
+    auto settle = [&] {
+        buffer1[len1] = '\0';
+        buffer2[len2] = '\0';
+        b.t = {buffer1, buffer2, len1, len2};
+        con.olen = olen;
+        b.check();
+    };
     for (std::size_t i = 0; i < s.acting; ++i) {
         std::size_t off = s.starts[i];
         const char *line = s.base + off;
-        const effect &f = effects[line[0] - '1'];
-        unsigned h1 = b.h1;
-        std::size_t len1 = b.len[h1];
+        const effect &f = fx[line[0] - '1'];
         std::size_t n = lowmark(lineends_from(s, off + 1));   // 63: no line end near
-        bool plain = f.plain | (f.rec & 1 & ((n >= 63) | s.nul)) |
-                     (f.print & 1 & (len1 > copy_width)) | (off > fastlim);
+        bool plain = (n >= f.longrest) | (len1 >= f.longtext) | (off > fastlim) | (olen > outlim);
         if (plain) {
+            settle();
+            if (olen > outlim && !con_flush(con))
+                return false;
             if (!plainline(b, s, off, end, con))
                 return false;
+            buffer1 = b.t.buffer1, buffer2 = b.t.buffer2;
+            len1 = b.t.len1, len2 = b.t.len2, olen = con.olen;
             continue;
         }
-        if (con.olen > sizeof con.obuf - copy_width && !con_flush(con))
-            return false;
-        char *buffer1 = b.slots[h1].text;
         // Write: buffer1 for 2, a line end for 6, nothing for the others.
         const char *out = f.newline ? newline : buffer1;
-        std::memcpy(con.obuf + con.olen, out, copy_width);
-        con.olen += (len1 & f.print) | f.newline;
+        std::memcpy(con.obuf + olen, out, copy_width);
+        olen += (len1 & f.print) | f.newline;
         // Record: the rest of the line for 1, nothing for the others.
         std::memcpy(buffer1 + len1, line + 1, copy_width);
         len1 += n & f.rec;
         len1 = (len1 < textbuf_max ? len1 : textbuf_max) & f.kept;
-        b.len[h1] = len1;
-        buffer1[len1] = '\0';
-        // Move: 4 and 5 swap the handles, then empty the side they left.
-        h1 ^= f.swap;
-        b.len[h1] &= f.keep1;
-        b.len[h1 ^ 1] &= f.keep2;
-        b.slots[h1].text[b.len[h1]] = '\0';
-        b.slots[h1 ^ 1].text[b.len[h1 ^ 1]] = '\0';
-        b.h1 = h1;
-        b.check();
+        // Move: 4 and 5 swap the buffers, then empty the side they left.
+        swapwhere(buffer1, buffer2, f.swap);
+        swapwhere(len1, len2, f.swap);
+        len1 &= f.keep1;
+        len2 &= f.keep2;
     }
+    settle();
     return true;
 }
 
@@ -262,10 +299,7 @@ bool runblock(buffers &b, dostext &src, console &con)
 void run_zarvit(dostext &src, console &con)
 {
     buffers b;
-    clearstr(b.slots[0].text);
-    clearstr(b.slots[1].text);
-    b.len[0] = b.len[1] = 0;
-    b.h1 = 0;
+    b.t = {clearstr(b.slots[0].text), clearstr(b.slots[1].text), 0, 0};
     b.pending = buffers::at_start;
 
     for (;;) {
@@ -277,9 +311,7 @@ void run_zarvit(dostext &src, console &con)
             const char *lf = static_cast<const char *>(std::memchr(src.pos, '\n', src.end - src.pos));
             const char *stop = lf ? lf : src.end;
             if (b.pending == buffers::recording) {
-                textpair t = b.view();
-                t.len1 = appendtext(t.buffer1, t.len1, src.pos, stop - src.pos, textbuf_max);
-                b.keep(t);
+                b.t.len1 = appendtext(b.t.buffer1, b.t.len1, src.pos, stop - src.pos, textbuf_max);
                 b.check();
             }
             if (!lf) {
