@@ -22,9 +22,12 @@
 
 namespace {
 
-// The width of the fixed copies: a line records up to 62 characters and
-// prints up to this many on the straight-line code.
-constexpr std::size_t copy_width = 64;
+// The widths of the fixed copies: a line records and prints up to this
+// many characters on the straight-line code.  A segment of short lines
+// takes the narrow copies, one of long recordings and prints the wide
+// ones, chosen by its mean acting line (32 bytes tells the two apart).
+constexpr std::size_t narrow = 32, wide = 96;
+constexpr std::size_t copy_width = wide;
 constexpr std::size_t seg_chunks = 64;
 constexpr std::size_t seg_bytes = seg_chunks * mask_span;
 
@@ -69,15 +72,14 @@ struct effect {
 constexpr std::size_t all = ~std::size_t{0};
 constexpr std::uintptr_t swap = ~std::uintptr_t{0};
 
-// A recording is copied whole when its line end is among the marks one
-// look reaches (lowmark gives 63 when there is none).
-constexpr std::size_t rest_reach = 63;
-
-constexpr effect effect_of(char op, bool nul)
+constexpr effect effect_of(char op, std::size_t width, bool nul)
 {
+    // A recording is copied whole when its line end is within the width;
+    // restlen tells that much.
+    std::size_t rest = nul ? 0 : width + 1;
     switch (op) {
-    case '1': return {all, 0, 0, all, 0, all, all, nul ? 0 : std::min(copy_width + 1, rest_reach), all};
-    case '2': return {0, all, 0, 0, 0, all, all, all, copy_width + 1};
+    case '1': return {all, 0, 0, all, 0, all, all, rest, all};
+    case '2': return {0, all, 0, 0, 0, all, all, all, width + 1};
     case '3': return {0, 0, 0, all, 0, all, all, 0, 0};
     case '4': return {0, 0, 0, all, swap, 0, all, all, all};
     case '5': return {0, 0, 0, all, swap, all, 0, all, all};
@@ -85,13 +87,14 @@ constexpr effect effect_of(char op, bool nul)
     }
 }
 
-// By opcode, and for a segment that holds a NUL, where every recording
-// takes the plain code.
+// By opcode, for a segment without NUL and for one that holds a NUL,
+// where every recording takes the plain code.
+template <std::size_t width>
 constexpr effect effects[2][6] = {
-    {effect_of('1', false), effect_of('2', false), effect_of('3', false),
-     effect_of('4', false), effect_of('5', false), effect_of('6', false)},
-    {effect_of('1', true), effect_of('2', true), effect_of('3', true),
-     effect_of('4', true), effect_of('5', true), effect_of('6', true)},
+    {effect_of('1', width, false), effect_of('2', width, false), effect_of('3', width, false),
+     effect_of('4', width, false), effect_of('5', width, false), effect_of('6', width, false)},
+    {effect_of('1', width, true), effect_of('2', width, true), effect_of('3', width, true),
+     effect_of('4', width, true), effect_of('5', width, true), effect_of('6', width, true)},
 };
 
 // The source of opcode 6's fixed-width copy.
@@ -107,13 +110,13 @@ bytemask opcodes(const char *p)
     return bytes_between(p, '1', '6');
 }
 
-// One segment: its line ends by chunk (two more words than it has chunks,
-// the next segment's first chunk and zero, so that a line's next 64 bytes
-// can always be read from two of them) and its acting lines.
+// One segment: its line ends by chunk (and those of the two chunks after
+// it, then a zero word, so that the marks a line's copies reach can always
+// be read) and its acting lines.
 struct segment {
     const char *base;
     std::size_t chunks;
-    bytemask lf[seg_chunks + 2];
+    bytemask lf[seg_chunks + 3];
     // An acting line starts at most every second byte; flatten writes six
     // slots past the last mark.
     std::uint16_t starts[seg_bytes / 2 + 8];
@@ -137,16 +140,19 @@ bytemask classify(segment &s, const char *base, const char *end, bytemask first)
         s.lf[c] = lf;
         // A line starts after every line end, the first one of a chunk
         // after the last byte of the chunk before.
-        bytemask starts = lf << 1 | carry;
+        bytemask acting = (lf << 1 | carry) & chunkmask(p, end, opcodes);
         carry = lf >> 63;
-        s.acting += flatten(starts & chunkmask(p, end, opcodes), c * mask_span, s.starts + s.acting);
+        // Long lines leave most chunks without a line start.
+        if (acting != 0)
+            s.acting += flatten(acting, c * mask_span, s.starts + s.acting);
     }
     const char *next = base + s.chunks * mask_span;
-    s.lf[s.chunks] = next < end ? chunkmask(next, end, lineends) : 0;
-    s.lf[s.chunks + 1] = 0;
+    for (std::size_t k = 0; k < 2; ++k, next += mask_span)
+        s.lf[s.chunks + k] = next < end ? chunkmask(next, end, lineends) : 0;
+    s.lf[s.chunks + 2] = 0;
     // A recording on the straight-line code copies no NUL: a segment that
     // holds one (within the reach of its lines' copies) records plainly.
-    const char *reach = next < end ? next + (end - next < 64 ? end - next : 64) : end;
+    const char *reach = end - next > 0 ? next : end;
     s.nul = std::memchr(base, '\0', reach - base) != nullptr;
     return carry;
 }
@@ -167,18 +173,34 @@ bytemask lineends_from(const segment &s, std::size_t t)
     }
 }
 
+// The length of the rest of a line whose rest starts at offset t: exact
+// up to width, more than width when its line end is further on.
+template <std::size_t width>
+std::size_t restlen(const segment &s, std::size_t t)
+{
+    if constexpr (width < 57) {
+        return lowmark(lineends_from(s, t));
+    } else {
+        // Two looks of 56 marks each, added up without a branch.
+        constexpr bytemask stop = bytemask{1} << 56;
+        std::size_t near = lowmark((lineends_from(s, t) & (stop - 1)) | stop);
+        std::size_t far = lowmark((lineends_from(s, t + 56) & (stop - 1)) | stop);
+        return near + (far & -static_cast<std::size_t>(near == 56));
+    }
+}
+
 // The line end at or after offset t of the segment, or end: the line-end
 // marks of the segment first, the block beyond them.
 const char *lineend(const segment &s, std::size_t t, const char *end)
 {
-    for (std::size_t w = t / mask_span; w <= s.chunks; ++w) {
+    for (std::size_t w = t / mask_span; w <= s.chunks + 1; ++w) {
         bytemask m = s.lf[w];
         if (w == t / mask_span)
             m &= ~bytemask{0} << (t % mask_span);
         if (m != 0)
             return s.base + w * mask_span + lowmark(m);
     }
-    const char *from = s.base + (s.chunks + 1) * mask_span;
+    const char *from = s.base + (s.chunks + 2) * mask_span;
     if (from >= end)
         return end;
     const char *lf = static_cast<const char *>(std::memchr(from, '\n', end - from));
@@ -225,13 +247,14 @@ void swapwhere(std::size_t &a, std::size_t &b, std::uintptr_t mask)
 // Runs the acting lines of a classified segment.  limit is the end of the
 // block's storage, which the fixed-width copies must not pass.  Returns
 // false once a write has failed.
+template <std::size_t width>
 bool runsegment(buffers &b, const segment &s, const char *end, const char *limit, console &con)
 {
     // A line whose copies would read past the storage takes the plain code,
     // and so does one that finds the output block too full for its copy.
-    const std::size_t fastlim = static_cast<std::size_t>(limit - s.base) - copy_width - 1;
-    constexpr std::size_t outlim = sizeof con.obuf - copy_width;
-    const effect *fx = effects[s.nul];
+    const std::size_t fastlim = static_cast<std::size_t>(limit - s.base) - width - 1;
+    constexpr std::size_t outlim = sizeof con.obuf - width;
+    const effect *fx = effects<width>[s.nul];
     // The buffers stay in registers; their NULs are written when the plain
     // code or anyone else may look at them.
     char *buffer1 = b.t.buffer1, *buffer2 = b.t.buffer2;
@@ -247,7 +270,7 @@ bool runsegment(buffers &b, const segment &s, const char *end, const char *limit
         std::size_t off = s.starts[i];
         const char *line = s.base + off;
         const effect &f = fx[line[0] - '1'];
-        std::size_t n = lowmark(lineends_from(s, off + 1));   // 63: no line end near
+        std::size_t n = restlen<width>(s, off + 1);
         bool plain = (n >= f.longrest) | (len1 >= f.longtext) | (off > fastlim) | (olen > outlim);
         if (plain) {
             settle();
@@ -261,10 +284,10 @@ bool runsegment(buffers &b, const segment &s, const char *end, const char *limit
         }
         // Write: buffer1 for 2, a line end for 6, nothing for the others.
         const char *out = f.newline ? newline : buffer1;
-        std::memcpy(con.obuf + olen, out, copy_width);
+        std::memcpy(con.obuf + olen, out, width);
         olen += (len1 & f.print) | f.newline;
         // Record: the rest of the line for 1, nothing for the others.
-        std::memcpy(buffer1 + len1, line + 1, copy_width);
+        std::memcpy(buffer1 + len1, line + 1, width);
         len1 += n & f.rec;
         len1 = (len1 < textbuf_max ? len1 : textbuf_max) & f.kept;
         // Move: 4 and 5 swap the buffers, then empty the side they left.
@@ -286,7 +309,9 @@ bool runblock(buffers &b, dostext &src, console &con)
     bytemask first = 1;
     for (const char *base = src.pos; base < end; base += seg_bytes) {
         first = classify(s, base, end, first);
-        if (!runsegment(b, s, end, limit, con))
+        bool ok = s.acting * narrow < seg_bytes ? runsegment<wide>(b, s, end, limit, con)
+                                                : runsegment<narrow>(b, s, end, limit, con);
+        if (!ok)
             return false;
     }
     if (end[-1] != '\n' && b.pending == buffers::at_start)
