@@ -30,7 +30,9 @@
 
 namespace {
 
-constexpr std::size_t copy_width = 64;
+// The width of the fixed copies: a line's prints and its recording, line
+// end included, of up to this many characters take the straight-line code.
+constexpr std::size_t copy_width = 32;
 constexpr std::size_t seg_chunks = 64;
 constexpr std::size_t seg_bytes = seg_chunks * mask_span;
 // Room for the text of a staged line: its line end always fits after it.
@@ -143,7 +145,7 @@ struct buffers {
     textbuf tmpbuf;        // the recording of a line that runs on across blocks
     std::size_t staged;
     std::uint8_t state;    // the automaton's state for the line so far
-    std::int32_t from;     // block offset where the line's recording starts, or none
+    std::uint32_t from;    // block offset where the line's recording starts, or none
 
     void check() const
     {
@@ -153,20 +155,18 @@ struct buffers {
     }
 };
 
-constexpr std::int32_t none = INT32_MAX;
+constexpr std::uint32_t none = ~std::uint32_t{0};
 
 // A line end as classifying notes it: its block offset, the automaton's
 // state there and where the line's recording starts (none when it has
 // none).
 struct lineend {
-    std::int32_t lf;
-    std::int32_t from;
+    std::uint32_t lf;
+    std::uint32_t from;
     std::uint8_t state;
 };
 
 struct segment {
-    std::size_t marks;
-    std::uint16_t at[seg_bytes + 8];   // segment offsets of the marked bytes
     std::size_t lines;
     lineend ends[seg_bytes + 1];
     bool nul;
@@ -219,41 +219,49 @@ void plainend(buffers &b, const automaton &a, const lineend &e, const char *bloc
 // Stops early at a 3 that must wait for input; returns its segment
 // offset, or seg_bytes when there is none.
 std::size_t classify(segment &s, buffers &b, const automaton &a, const std::uint8_t *cls,
-                     const char *base, std::int32_t start, const char *end)
+                     const char *base, std::uint32_t start, const char *end)
 {
     auto left = static_cast<std::size_t>(end - base);
     std::size_t chunks = left >= seg_bytes ? seg_chunks : (left + mask_span - 1) / mask_span;
-    s.marks = 0;
-    for (std::size_t c = 0; c < chunks; ++c)
-        s.marks += flatten(chunkmask(base + c * mask_span, end, active), c * mask_span, s.at + s.marks);
     std::size_t span = left < seg_bytes + copy_width ? left : seg_bytes + copy_width;
     s.nul = std::memchr(base, '\0', span) != nullptr;
 
     std::uint8_t state = b.state;
-    std::int32_t from = b.from;
-    std::size_t lines = 0, stop = seg_bytes;
-    for (std::size_t i = 0; i < s.marks; ++i) {
-        std::size_t k = s.at[i];
-        std::uint8_t c = cls[static_cast<unsigned char>(base[k])];
-        if (c == op_read) {
-            stop = k;
-            break;
+    std::uint32_t from = b.from;
+    std::size_t lines = 0;
+    for (std::size_t c = 0; c < chunks; ++c) {
+        for (bytemask m = chunkmask(base + c * mask_span, end, active); m != 0; m &= m - 1) {
+            std::size_t k = c * mask_span + lowmark(m);
+            std::uint8_t op = cls[static_cast<unsigned char>(base[k])];
+            if (op == op_read) {
+                s.lines = lines;
+                b.state = state;
+                b.from = from;
+                return k;
+            }
+            auto pos = static_cast<std::uint32_t>(start + k);
+            // A recording starts after the line's first 1 (none is all
+            // ones, so the first 1 is the least).
+            std::uint32_t one = (pos + 1) | -static_cast<std::uint32_t>(op != op_record);
+            from = one < from ? one : from;
+            // Every marked byte fills the next slot; only a line end keeps it.
+            s.ends[lines] = {pos, from, state};
+            auto lf = static_cast<std::uint32_t>(op == op_lineend);
+            lines += lf;
+            from |= -lf;
+            state = a.next[state][op];
         }
-        auto pos = static_cast<std::int32_t>(start + k);
-        // A recording starts after the line's first 1.
-        std::int32_t one = c == op_record ? pos + 1 : none;
-        from = one < from ? one : from;
-        // Every marked byte fills the next slot; only a line end keeps it.
-        s.ends[lines] = {pos, from, state};
-        bool lf = c == op_lineend;
-        lines += lf;
-        from = lf ? none : from;
-        state = a.next[state][c];
     }
     s.lines = lines;
     b.state = state;
     b.from = from;
-    return stop;
+    return seg_bytes;
+}
+
+// The lesser of a and b, with no branch.
+std::uint32_t least(std::uint32_t a, std::uint32_t b)
+{
+    return b ^ ((a ^ b) & -static_cast<std::uint32_t>(a < b));
 }
 
 // Runs the line ends of a classified segment.  Returns false once a write
@@ -264,14 +272,14 @@ bool runsegment(buffers &b, const automaton &a, const segment &s, const char *bl
     static const char nothing[copy_width] = {};
     // A line whose copies would read past the block's storage, or that
     // began in an earlier block, takes the plain code.
-    constexpr std::int32_t fastlim = static_cast<std::int32_t>(dostext_block - copy_width - 1);
+    constexpr std::uint32_t fastlim = dostext_block - copy_width - 1;
     for (std::size_t i = 0; i < s.lines; ++i) {
         const lineend &e = s.ends[i];
         const outcome &o = a.out[e.state];
         unsigned h1 = b.h1;
         const char *text[3] = {b.slots[h1].text, b.slots[h1 ^ 1].text, nothing};
         std::size_t len[3] = {b.len[h1], b.len[h1 ^ 1], 0};
-        std::int32_t from = e.from < e.lf + 1 ? e.from : e.lf + 1;
+        std::uint32_t from = least(e.from, e.lf + 1);
         auto n = static_cast<std::size_t>(e.lf + 1 - from);   // the line end included
         std::size_t p0 = len[o.print[0]], p1 = len[o.print[1]];
         bool plain = (p0 > copy_width) | (p1 > copy_width) | (n > copy_width) | (s.nul & (n > 0)) |
@@ -315,7 +323,7 @@ bool runblock(buffers &b, const automaton &a, std::uint8_t *cls, dostext &src, c
         b.from = 0;
     const char *base = src.pos;
     while (base < end) {
-        auto start = static_cast<std::int32_t>(base - block);
+        auto start = static_cast<std::uint32_t>(base - block);
         std::size_t stop = classify(s, b, a, cls, base, start, end);
         if (!runsegment(b, a, s, block, con))
             return false;
