@@ -3,6 +3,7 @@
 #include "common/bytemask.h"
 #include "common/textops.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -136,127 +137,44 @@ struct slot {
     char spill[copy_width];
 };
 
-// buffer1 is slots[h1], buffer2 the other; the hand-over changes them
-// round instead of copying what buffer2 keeps.
+// What the automaton's origins stand for: text[from_h] is buffer1,
+// text[from_b] buffer2 and text[empty] always empty, so that a line's
+// prints and hand-over pick their text by index.  The hand-over changes
+// the two slots round instead of copying what buffer2 keeps.
 struct buffers {
     slot slots[2];
-    std::size_t len[2];
-    unsigned h1;
+    char *text[3];
+    std::size_t len[3];
     textbuf tmpbuf;        // the recording of a line that runs on across blocks
     std::size_t staged;
     std::uint8_t state;    // the automaton's state for the line so far
-    std::uint32_t from;    // block offset where the line's recording starts, or none
+    std::uint32_t from;    // block offset where the line's recording goes on, or none
 
     void check() const
     {
-        checktext(slots[0].text, len[0]);
-        checktext(slots[1].text, len[1]);
+        checktext(text[from_h], len[from_h]);
+        checktext(text[from_b], len[from_b]);
         checktext(tmpbuf, staged, tmpbuf_text);
     }
 };
 
 constexpr std::uint32_t none = ~std::uint32_t{0};
 
-// A line end as classifying notes it: its block offset, the automaton's
-// state there and where the line's recording starts (none when it has
-// none).
-struct lineend {
-    std::uint32_t lf;
-    std::uint32_t from;
-    std::uint8_t state;
-};
+// A line end as classifying notes it: its block offset in the low bits,
+// the automaton's state there above them.
+constexpr unsigned state_shift = 17;
+constexpr std::uint32_t offset_bits = (std::uint32_t{1} << state_shift) - 1;
 
 struct segment {
+    std::uint32_t start;     // block offset of the segment
+    std::uint32_t line;      // block offset where its first line starts, or start
+    std::uint32_t carried;   // the recording of a line from before, or none
+    std::size_t chunks;
     std::size_t lines;
-    lineend ends[seg_bytes + 1];
+    std::uint32_t ends[seg_bytes + 1];
+    bytemask ones[seg_chunks + 2];   // the 1s by chunk, for where recordings start
     bool nul;
 };
-
-bytemask active(const char *p)
-{
-    return bytes_equal(p, '\n') | bytes_between(p, '1', '5');
-}
-
-// Carries out what the line did so far, as the opcodes would have: the
-// prints, then the buffers as the outcome has them.  The handles change
-// round when H ends in buffer2 or B in buffer1.
-void settle(buffers &b, const outcome &o, console &con)
-{
-    const char *text[3] = {b.slots[b.h1].text, b.slots[b.h1 ^ 1].text, ""};
-    std::size_t len[3] = {b.len[b.h1], b.len[b.h1 ^ 1], 0};
-    con_put(con, text[o.print[0]], len[o.print[0]]);
-    con_put(con, text[o.print[1]], len[o.print[1]]);
-    b.h1 ^= o.in1 == from_b || o.in2 == from_h;
-    b.len[b.h1] = len[o.in1];
-    b.len[b.h1 ^ 1] = len[o.in2];
-    b.slots[b.h1].text[b.len[b.h1]] = '\0';
-    b.slots[b.h1 ^ 1].text[b.len[b.h1 ^ 1]] = '\0';
-}
-
-// The plain code for a line end: the line's effect, then buffer1 becomes
-// the staged line, its earlier blocks from tmpbuf, whatever its length.
-void plainend(buffers &b, const automaton &a, const lineend &e, const char *block, console &con)
-{
-    outcome o = a.out[e.state];
-    // Only buffer2 outlives the line: buffer1 takes the staged line.
-    o.in1 = o.in2 == from_h ? from_b : from_h;
-    settle(b, o, con);
-    char *buffer1 = b.slots[b.h1].text;
-    std::size_t len1 = 0;
-    if (e.from != none) {
-        std::memcpy(buffer1, b.tmpbuf, b.staged);
-        len1 = appendtext(buffer1, b.staged, block + e.from, e.lf - e.from, tmpbuf_text);
-        buffer1[len1++] = '\n';
-        buffer1[len1] = '\0';
-    }
-    b.len[b.h1] = len1;
-    buffer1[len1] = '\0';
-    cleartext(b.tmpbuf, b.staged);
-}
-
-// Classifies the marked bytes of the segment at base (block offset start)
-// up to end: runs the automaton over them and notes every line end.
-// Stops early at a 3 that must wait for input; returns its segment
-// offset, or seg_bytes when there is none.
-std::size_t classify(segment &s, buffers &b, const automaton &a, const std::uint8_t *cls,
-                     const char *base, std::uint32_t start, const char *end)
-{
-    auto left = static_cast<std::size_t>(end - base);
-    std::size_t chunks = left >= seg_bytes ? seg_chunks : (left + mask_span - 1) / mask_span;
-    std::size_t span = left < seg_bytes + copy_width ? left : seg_bytes + copy_width;
-    s.nul = std::memchr(base, '\0', span) != nullptr;
-
-    std::uint8_t state = b.state;
-    std::uint32_t from = b.from;
-    std::size_t lines = 0;
-    for (std::size_t c = 0; c < chunks; ++c) {
-        for (bytemask m = chunkmask(base + c * mask_span, end, active); m != 0; m &= m - 1) {
-            std::size_t k = c * mask_span + lowmark(m);
-            std::uint8_t op = cls[static_cast<unsigned char>(base[k])];
-            if (op == op_read) {
-                s.lines = lines;
-                b.state = state;
-                b.from = from;
-                return k;
-            }
-            auto pos = static_cast<std::uint32_t>(start + k);
-            // A recording starts after the line's first 1 (none is all
-            // ones, so the first 1 is the least).
-            std::uint32_t one = (pos + 1) | -static_cast<std::uint32_t>(op != op_record);
-            from = one < from ? one : from;
-            // Every marked byte fills the next slot; only a line end keeps it.
-            s.ends[lines] = {pos, from, state};
-            auto lf = static_cast<std::uint32_t>(op == op_lineend);
-            lines += lf;
-            from |= -lf;
-            state = a.next[state][op];
-        }
-    }
-    s.lines = lines;
-    b.state = state;
-    b.from = from;
-    return seg_bytes;
-}
 
 // The lesser of a and b, with no branch.
 std::uint32_t least(std::uint32_t a, std::uint32_t b)
@@ -264,50 +182,175 @@ std::uint32_t least(std::uint32_t a, std::uint32_t b)
     return b ^ ((a ^ b) & -static_cast<std::uint32_t>(a < b));
 }
 
+// The marks of the 1s from segment offset t on: at least 57 of them, the
+// rest zero.
+bytemask ones_from(const segment &s, std::size_t t)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        bytemask m;
+        std::memcpy(&m, reinterpret_cast<const char *>(s.ones) + t / 8, sizeof m);
+        return m >> t % 8;
+    } else {
+        std::size_t w = t / mask_span, k = t % mask_span;
+        return s.ones[w] >> k | (s.ones[w + 1] << 1) << (63 - k);
+    }
+}
+
+// Where the recording of a line from block offset start to stop starts:
+// after its first 1, or none.
+std::uint32_t firstone(std::uint32_t start, std::uint32_t stop, const char *block)
+{
+    const char *one = static_cast<const char *>(std::memchr(block + start, '1', stop - start));
+    return one ? static_cast<std::uint32_t>(one - block) + 1 : none;
+}
+
+// Carries out what the line did so far, as the opcodes would have: the
+// prints, then the buffers as the outcome has them.  The slots change
+// round when H ends in buffer2 or B in buffer1.
+void settle(buffers &b, const outcome &o, console &con)
+{
+    con_put(con, b.text[o.print[0]], b.len[o.print[0]]);
+    con_put(con, b.text[o.print[1]], b.len[o.print[1]]);
+    char *h = b.text[from_h], *bb = b.text[from_b];
+    bool round = o.in1 == from_b || o.in2 == from_h;
+    std::size_t len1 = b.len[o.in1], len2 = b.len[o.in2];
+    b.text[from_h] = round ? bb : h;
+    b.text[from_b] = round ? h : bb;
+    b.len[from_h] = len1;
+    b.len[from_b] = len2;
+    b.text[from_h][len1] = '\0';
+    b.text[from_b][len2] = '\0';
+}
+
+// The plain code for a line end: the line's effect, then buffer1 becomes
+// the staged line, its earlier blocks from tmpbuf, whatever its length.
+void plainend(buffers &b, const automaton &a, std::uint8_t state, std::uint32_t from,
+              std::uint32_t lf, const char *block, console &con)
+{
+    outcome o = a.out[state];
+    // Only buffer2 outlives the line: buffer1 takes the staged line.
+    o.in1 = o.in2 == from_h ? from_b : from_h;
+    settle(b, o, con);
+    char *buffer1 = b.text[from_h];
+    std::size_t len1 = 0;
+    if (from != none) {
+        std::memcpy(buffer1, b.tmpbuf, b.staged);
+        len1 = appendtext(buffer1, b.staged, block + from, lf - from, tmpbuf_text);
+        buffer1[len1++] = '\n';
+    }
+    b.len[from_h] = len1;
+    buffer1[len1] = '\0';
+    cleartext(b.tmpbuf, b.staged);
+    b.check();
+}
+
+// The bytes that do something: the line end and the opcodes 1 to 5.
+bytemask active(const char *p)
+{
+    return bytes_equal(p, '\n') | bytes_between(p, '1', '5');
+}
+
+// Classifies the segment at block offset start up to end: runs the
+// automaton over its marked bytes and notes every line end.  Stops early
+// at a 3 that must wait for input, and returns the segment offset where
+// classifying stopped.
+std::size_t classify(segment &s, buffers &b, const automaton &a, const std::uint8_t *cls,
+                     const char *block, std::uint32_t start, const char *end)
+{
+    const char *base = block + start;
+    auto left = static_cast<std::size_t>(end - base);
+    s.start = s.line = start;
+    s.carried = b.from;
+    s.chunks = left >= seg_bytes ? seg_chunks : (left + mask_span - 1) / mask_span;
+    std::size_t span = left < seg_bytes + copy_width ? left : seg_bytes + copy_width;
+    s.nul = std::memchr(base, '\0', span) != nullptr;
+
+    std::uint32_t state = b.state;
+    std::size_t lines = 0, stop = left < seg_bytes ? left : seg_bytes;
+    bool waits = false;
+    for (std::size_t c = 0; c < s.chunks && !waits; ++c) {
+        const char *p = base + c * mask_span;
+        s.ones[c] = chunkmask(p, end, [](const char *q) { return bytes_equal(q, '1'); });
+        for (bytemask m = chunkmask(p, end, active); m != 0; m &= m - 1) {
+            std::size_t k = c * mask_span + lowmark(m);
+            std::uint8_t op = cls[static_cast<unsigned char>(base[k])];
+            if (op == op_read) {
+                stop = k;
+                waits = true;
+                break;
+            }
+            // Every marked byte fills the next slot; only a line end keeps it.
+            s.ends[lines] = static_cast<std::uint32_t>(start + k) | state << state_shift;
+            lines += op == op_lineend;
+            state = a.next[state][op];
+        }
+    }
+    s.ones[s.chunks] = s.ones[s.chunks + 1] = 0;
+    s.lines = lines;
+    b.state = static_cast<std::uint8_t>(state);
+    // The recording the next segment goes on with: that of the line this
+    // one ends in, from its start or the segment's.
+    auto stopat = static_cast<std::uint32_t>(start + stop);
+    if (lines > 0)
+        b.from = firstone((s.ends[lines - 1] & offset_bits) + 1, stopat, block);
+    else
+        b.from = least(b.from, firstone(start, stopat, block));
+    return stop;
+}
+
 // Runs the line ends of a classified segment.  Returns false once a write
 // has failed.
 bool runsegment(buffers &b, const automaton &a, const segment &s, const char *block,
                 console &con)
 {
-    static const char nothing[copy_width] = {};
     // A line whose copies would read past the block's storage, or that
     // began in an earlier block, takes the plain code.
     constexpr std::uint32_t fastlim = dostext_block - copy_width - 1;
+    constexpr std::size_t outlim = sizeof con.obuf - 2 * copy_width;
+    std::uint32_t start = s.line, carried = s.carried;
     for (std::size_t i = 0; i < s.lines; ++i) {
-        const lineend &e = s.ends[i];
-        const outcome &o = a.out[e.state];
-        unsigned h1 = b.h1;
-        const char *text[3] = {b.slots[h1].text, b.slots[h1 ^ 1].text, nothing};
-        std::size_t len[3] = {b.len[h1], b.len[h1 ^ 1], 0};
-        std::uint32_t from = least(e.from, e.lf + 1);
-        auto n = static_cast<std::size_t>(e.lf + 1 - from);   // the line end included
-        std::size_t p0 = len[o.print[0]], p1 = len[o.print[1]];
+        std::uint32_t lf = s.ends[i] & offset_bits;
+        auto state = static_cast<std::uint8_t>(s.ends[i] >> state_shift);
+        const outcome &o = a.out[state];
+        // The line's first 1, from the marks when it is near its start.
+        std::size_t k = lowmark(ones_from(s, start - s.start));
+        std::uint32_t one = (start + static_cast<std::uint32_t>(k) + 1) |
+                            -static_cast<std::uint32_t>(start + k >= lf);
+        bool unsure = (k >= 57) & (lf - start > 57);
+        std::uint32_t from = least(least(carried, one), lf + 1);
+        std::size_t n = lf + 1 - from;   // the line end included
+        std::size_t p0 = b.len[o.print[0]], p1 = b.len[o.print[1]];
         bool plain = (p0 > copy_width) | (p1 > copy_width) | (n > copy_width) | (s.nul & (n > 0)) |
-                     (b.staged > 0) | (e.lf > fastlim);
+                     unsure | (b.staged > 0) | (lf > fastlim) | (con.olen > outlim);
         if (plain) {
-            plainend(b, a, e, block, con);
-            b.check();
+            if (unsure)
+                from = least(carried, firstone(start, lf, block));
+            if (con.olen > outlim && !con_flush(con))
+                return false;
+            plainend(b, a, state, from == lf + 1 ? none : from, lf, block, con);
             if (con.werr)
                 return false;
-            continue;
+        } else {
+            std::memcpy(con.obuf + con.olen, b.text[o.print[0]], copy_width);
+            con.olen += p0;
+            std::memcpy(con.obuf + con.olen, b.text[o.print[1]], copy_width);
+            con.olen += p1;
+            // buffer2 keeps B or H or nothing; buffer1 takes the staged
+            // line into the slot buffer2 does not keep.
+            std::size_t keep = o.in2 != from_h;
+            char *buffer2 = b.text[keep], *buffer1 = b.text[keep ^ 1];
+            std::size_t len2 = b.len[o.in2];
+            std::memcpy(buffer1, block + from, copy_width);
+            buffer1[n] = '\0';
+            buffer2[len2] = '\0';
+            b.text[from_h] = buffer1;
+            b.text[from_b] = buffer2;
+            b.len[from_h] = n;
+            b.len[from_b] = len2;
+            b.check();
         }
-        if (con.olen > sizeof con.obuf - 2 * copy_width && !con_flush(con))
-            return false;
-        std::memcpy(con.obuf + con.olen, text[o.print[0]], copy_width);
-        con.olen += p0;
-        std::memcpy(con.obuf + con.olen, text[o.print[1]], copy_width);
-        con.olen += p1;
-        // buffer2 keeps B or H or nothing; buffer1 takes the staged line
-        // into the storage buffer2 does not keep.
-        h1 ^= o.in2 == from_h;
-        b.len[h1 ^ 1] = len[o.in2];
-        char *buffer1 = b.slots[h1].text;
-        std::memcpy(buffer1, block + from, copy_width);
-        b.len[h1] = n;
-        buffer1[n] = '\0';
-        b.slots[h1 ^ 1].text[b.len[h1 ^ 1]] = '\0';
-        b.h1 = h1;
-        b.check();
+        start = lf + 1;
+        carried = none;
     }
     return true;
 }
@@ -321,32 +364,31 @@ bool runblock(buffers &b, const automaton &a, std::uint8_t *cls, dostext &src, c
     // A recording that ran on from the block before goes on here.
     if (b.from != none)
         b.from = 0;
-    const char *base = src.pos;
-    while (base < end) {
-        auto start = static_cast<std::uint32_t>(base - block);
-        std::size_t stop = classify(s, b, a, cls, base, start, end);
+    auto start = static_cast<std::uint32_t>(src.pos - block);
+    auto stop = static_cast<std::uint32_t>(end - block);
+    while (start < stop) {
+        std::size_t k = classify(s, b, a, cls, block, start, end);
         if (!runsegment(b, a, s, block, con))
             return false;
-        if (stop == seg_bytes) {
-            base += seg_bytes;
+        start += static_cast<std::uint32_t>(k);
+        if (start == stop || k == seg_bytes)
             continue;
-        }
         // A 3 that waits: what the line did so far first, then the read.
         settle(b, a.out[b.state], con);
         b.state = 0;
-        textpair t{b.slots[b.h1].text, b.slots[b.h1 ^ 1].text, b.len[b.h1], b.len[b.h1 ^ 1]};
+        textpair t{b.text[from_h], b.text[from_b], b.len[from_h], b.len[from_b]};
         textop('3', t, con);
-        b.len[b.h1] = t.len1;
-        b.len[b.h1 ^ 1] = t.len2;
+        b.len[from_h] = t.len1;
+        b.len[from_b] = t.len2;
         b.check();
         if (con.werr)
             return false;
         if (con.inend)
             cls['3'] = op_ended3;
-        base += stop + 1;
+        start += 1;
     }
     if (b.from != none) {
-        b.staged = appendtext(b.tmpbuf, b.staged, block + b.from, end - block - b.from, tmpbuf_text);
+        b.staged = appendtext(b.tmpbuf, b.staged, block + b.from, stop - b.from, tmpbuf_text);
         b.check();
     }
     return true;
@@ -366,12 +408,13 @@ void run_mellox(dostext &src, console &con)
     cls['5'] = op_fetch;
     cls['\n'] = op_lineend;
 
+    static const char nothing[copy_width] = {};
     buffers b;
-    clearstr(b.slots[0].text);
-    clearstr(b.slots[1].text);
+    b.text[from_h] = clearstr(b.slots[0].text);
+    b.text[from_b] = clearstr(b.slots[1].text);
+    b.text[empty] = const_cast<char *>(nothing);
     clearstr(b.tmpbuf);
-    b.len[0] = b.len[1] = b.staged = 0;
-    b.h1 = 0;
+    b.len[from_h] = b.len[from_b] = b.len[empty] = b.staged = 0;
     b.state = 0;
     b.from = none;
 
