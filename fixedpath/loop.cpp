@@ -32,7 +32,7 @@
 namespace {
 
 // The width of the fixed copies: a line's prints and its recording, line
-// end included, of up to this many characters take the straight-line code.
+// end included, of fewer characters take the straight-line code.
 constexpr std::size_t copy_width = 32;
 constexpr std::size_t seg_chunks = 64;
 constexpr std::size_t seg_bytes = seg_chunks * mask_span;
@@ -41,7 +41,7 @@ constexpr std::size_t tmpbuf_text = textbuf_max - 1;
 
 // The bytes the automaton reads, by class.  A 3 waits for input until
 // input has ended; from then on it only empties buffer1.
-enum opclass : std::uint8_t { op_record, op_print, op_ended3, op_keep, op_fetch, op_lineend, op_read };
+enum opclass : std::uint8_t { op_print, op_ended3, op_keep, op_fetch, op_lineend, op_read };
 constexpr std::size_t classes = 8;
 
 // Where a buffer's text came from at a line's start: H (buffer1), B
@@ -105,7 +105,7 @@ void derive(automaton &a)
     std::size_t states = 1;
     a.out[0] = observe(seq[0], 0);
     for (std::size_t s = 0; s < states; ++s) {
-        a.next[s][op_record] = a.next[s][op_read] = static_cast<std::uint8_t>(s);
+        a.next[s][op_read] = static_cast<std::uint8_t>(s);
         a.next[s][op_lineend] = 0;
         for (std::size_t k = 0; k < 4; ++k) {
             char probe[max_states + 1];
@@ -244,10 +244,11 @@ void plainend(buffers &b, const automaton &a, std::uint8_t state, std::uint32_t 
     b.check();
 }
 
-// The bytes that do something: the line end and the opcodes 1 to 5.
+// The bytes the automaton reads: the line end and the opcodes 2 to 5.  A 1
+// only starts a recording, which the marks of the 1s tell.
 bytemask active(const char *p)
 {
-    return bytes_equal(p, '\n') | bytes_between(p, '1', '5');
+    return bytes_equal(p, '\n') | bytes_between(p, '2', '5');
 }
 
 // Classifies the segment at block offset start up to end: runs the
@@ -308,22 +309,28 @@ bool runsegment(buffers &b, const automaton &a, const segment &s, const char *bl
     constexpr std::uint32_t fastlim = dostext_block - copy_width - 1;
     constexpr std::size_t outlim = sizeof con.obuf - 2 * copy_width;
     std::uint32_t start = s.line, carried = s.carried;
+    const std::size_t nulmask = s.nul ? ~std::size_t{0} : 0;
+    static_assert((copy_width & (copy_width - 1)) == 0);
     for (std::size_t i = 0; i < s.lines; ++i) {
         std::uint32_t lf = s.ends[i] & offset_bits;
         auto state = static_cast<std::uint8_t>(s.ends[i] >> state_shift);
         const outcome &o = a.out[state];
-        // The line's first 1, from the marks when it is near its start.
+        // The line's first 1, from the marks: exact for a line that fits
+        // one look, and longer lines take the plain code.
         std::size_t k = lowmark(ones_from(s, start - s.start));
         std::uint32_t one = (start + static_cast<std::uint32_t>(k) + 1) |
                             -static_cast<std::uint32_t>(start + k >= lf);
-        bool unsure = (k >= 57) & (lf - start > 57);
         std::uint32_t from = least(least(carried, one), lf + 1);
         std::size_t n = lf + 1 - from;   // the line end included
         std::size_t p0 = b.len[o.print[0]], p1 = b.len[o.print[1]];
-        bool plain = (p0 > copy_width) | (p1 > copy_width) | (n > copy_width) | (s.nul & (n > 0)) |
-                     unsure | (b.staged > 0) | (lf > fastlim) | (con.olen > outlim);
+        // Any length of copy_width (a power of two) or more shows in the
+        // bits above it; so do a recording in a segment with a NUL and a
+        // line with text staged in tmpbuf.
+        std::size_t big = p0 | p1 | n | (n & nulmask) * copy_width | b.staged * copy_width;
+        bool longline = lf - start > 56;
+        bool plain = (big >= copy_width) | longline | (lf > fastlim) | (con.olen > outlim);
         if (plain) {
-            if (unsure)
+            if (longline)
                 from = least(carried, firstone(start, lf, block));
             if (con.olen > outlim && !con_flush(con))
                 return false;
@@ -401,7 +408,6 @@ void run_mellox(dostext &src, console &con)
     automaton a;
     derive(a);
     std::uint8_t cls[256] = {};
-    cls['1'] = op_record;
     cls['2'] = op_print;
     cls['3'] = con.inend ? op_ended3 : op_read;
     cls['4'] = op_keep;
