@@ -273,7 +273,7 @@ std::size_t classify(segment &s, buffers &b, const automaton &a, const std::uint
         const char *p = base + c * mask_span;
         s.ones[c] = chunkmask(p, end, [](const char *q) { return bytes_equal(q, '1'); });
         for (bytemask m = chunkmask(p, end, active); m != 0; m &= m - 1) {
-            std::size_t k = c * mask_span + lowmark(m);
+            std::size_t k = c * mask_span + static_cast<std::size_t>(std::countr_zero(m));
             std::uint8_t op = cls[static_cast<unsigned char>(base[k])];
             if (op == op_read) {
                 stop = k;
@@ -299,19 +299,43 @@ std::size_t classify(segment &s, buffers &b, const automaton &a, const std::uint
     return stop;
 }
 
+// The plain code for the line from block offset start to its line end at
+// lf, whose recording may have begun before it, at carried.  Returns false
+// once a write has failed.
+bool plainline(buffers &b, const automaton &a, std::uint8_t state, std::uint32_t carried,
+               std::uint32_t start, std::uint32_t lf, const char *block, console &con)
+{
+    constexpr std::size_t outlim = sizeof con.obuf - 2 * copy_width;
+    if (con.olen > outlim && !con_flush(con))
+        return false;
+    plainend(b, a, state, least(carried, firstone(start, lf, block)), lf, block, con);
+    return con.werr == 0;
+}
+
 // Runs the line ends of a classified segment.  Returns false once a write
 // has failed.
 bool runsegment(buffers &b, const automaton &a, const segment &s, const char *block,
                 console &con)
 {
-    // A line whose copies would read past the block's storage, or that
-    // began in an earlier block, takes the plain code.
+    // A line whose copies would read past the block's storage takes the
+    // plain code, and so does one that finds the output block too full.
     constexpr std::uint32_t fastlim = dostext_block - copy_width - 1;
     constexpr std::size_t outlim = sizeof con.obuf - 2 * copy_width;
-    std::uint32_t start = s.line, carried = s.carried;
-    const std::size_t nulmask = s.nul ? ~std::size_t{0} : 0;
     static_assert((copy_width & (copy_width - 1)) == 0);
-    for (std::size_t i = 0; i < s.lines; ++i) {
+    const std::size_t nulmask = s.nul ? ~std::size_t{0} : 0;
+    std::uint32_t start = s.line;
+    std::size_t i = 0;
+    // A first line whose recording began before the segment (in tmpbuf,
+    // when it began in an earlier block) takes the plain code.
+    if (s.carried != none && s.lines > 0) {
+        std::uint32_t lf = s.ends[0] & offset_bits;
+        auto state = static_cast<std::uint8_t>(s.ends[0] >> state_shift);
+        if (!plainline(b, a, state, s.carried, start, lf, block, con))
+            return false;
+        start = lf + 1;
+        i = 1;
+    }
+    for (; i < s.lines; ++i) {
         std::uint32_t lf = s.ends[i] & offset_bits;
         auto state = static_cast<std::uint8_t>(s.ends[i] >> state_shift);
         const outcome &o = a.out[state];
@@ -320,22 +344,15 @@ bool runsegment(buffers &b, const automaton &a, const segment &s, const char *bl
         std::size_t k = lowmark(ones_from(s, start - s.start));
         std::uint32_t one = (start + static_cast<std::uint32_t>(k) + 1) |
                             -static_cast<std::uint32_t>(start + k >= lf);
-        std::uint32_t from = least(least(carried, one), lf + 1);
+        std::uint32_t from = least(one, lf + 1);
         std::size_t n = lf + 1 - from;   // the line end included
         std::size_t p0 = b.len[o.print[0]], p1 = b.len[o.print[1]];
         // Any length of copy_width (a power of two) or more shows in the
-        // bits above it; so do a recording in a segment with a NUL and a
-        // line with text staged in tmpbuf.
-        std::size_t big = p0 | p1 | n | (n & nulmask) * copy_width | b.staged * copy_width;
-        bool longline = lf - start > 56;
-        bool plain = (big >= copy_width) | longline | (lf > fastlim) | (con.olen > outlim);
+        // bits above it, and so does a recording in a segment with a NUL.
+        std::size_t big = p0 | p1 | n | (n & nulmask) * copy_width;
+        bool plain = (big >= copy_width) | (lf - start > 56) | (lf > fastlim) | (con.olen > outlim);
         if (plain) {
-            if (longline)
-                from = least(carried, firstone(start, lf, block));
-            if (con.olen > outlim && !con_flush(con))
-                return false;
-            plainend(b, a, state, from == lf + 1 ? none : from, lf, block, con);
-            if (con.werr)
+            if (!plainline(b, a, state, none, start, lf, block, con))
                 return false;
         } else {
             std::memcpy(con.obuf + con.olen, b.text[o.print[0]], copy_width);
@@ -357,7 +374,6 @@ bool runsegment(buffers &b, const automaton &a, const segment &s, const char *bl
             b.check();
         }
         start = lf + 1;
-        carried = none;
     }
     return true;
 }
