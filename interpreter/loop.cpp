@@ -22,12 +22,12 @@
 
 namespace {
 
-// The widths of the fixed copies: a line records and prints up to this
-// many characters on the straight-line code.  A segment of short lines
-// takes the narrow copies, one of long recordings and prints the wide
-// ones, chosen by its mean acting line (32 bytes tells the two apart).
-constexpr std::size_t narrow = 32, wide = 96;
-constexpr std::size_t copy_width = wide;
+// The width of the fixed copies: a line records and prints up to this
+// many characters on the straight-line code.
+constexpr std::size_t copy_width = 32;
+// A segment whose acting lines are longer than this on average is walked
+// line by line on the plain code (see runblock).
+constexpr std::size_t walk_above = 32;
 constexpr std::size_t seg_chunks = 64;
 constexpr std::size_t seg_bytes = seg_chunks * mask_span;
 
@@ -46,6 +46,20 @@ struct buffers {
     // The last line of the block runs on into the next one, recording or
     // not; neither is a line start.
     enum { at_start, recording, skipping } pending;
+    bool walk;   // the next segment is walked line by line
+    // The first NUL of the block at or after where it was last looked
+    // for, or null: one search serves every segment before it.
+    const char *nul;
+
+    // Whether the block holds a NUL from p up to reach.
+    bool nulbefore(const char *p, const char *reach, const char *end)
+    {
+        if (!nul || nul < p) {
+            nul = static_cast<const char *>(std::memchr(p, '\0', end - p));
+            nul = nul ? nul : end;
+        }
+        return nul < reach;
+    }
 
     void check() const
     {
@@ -89,7 +103,7 @@ constexpr effect effect_of(char op, std::size_t width, bool nul)
 
 // By opcode, for a segment without NUL and for one that holds a NUL,
 // where every recording takes the plain code.
-template <std::size_t width>
+constexpr std::size_t width = copy_width;
 constexpr effect effects[2][6] = {
     {effect_of('1', width, false), effect_of('2', width, false), effect_of('3', width, false),
      effect_of('4', width, false), effect_of('5', width, false), effect_of('6', width, false)},
@@ -121,12 +135,15 @@ struct segment {
     // slots past the last mark.
     std::uint16_t starts[seg_bytes / 2 + 8];
     std::size_t acting;
-    bool nul;
+    const char *reach;   // the end of what its lines' copies may take
+    bool nul;            // a NUL before reach: its recordings take appendtext
 };
 
 // Classifies the segment at base (a line start when first is 1) up to end:
-// the one place that decides where lines start and which act.  Returns
-// the mark of a line start at the next segment.
+// the one place that decides where lines start and which act (a walked
+// segment needs only its line ends).  Returns the mark of a line start at
+// the next segment.
+template <bool collect>
 bytemask classify(segment &s, const char *base, const char *end, bytemask first)
 {
     auto left = static_cast<std::size_t>(end - base);
@@ -138,22 +155,20 @@ bytemask classify(segment &s, const char *base, const char *end, bytemask first)
         const char *p = base + c * mask_span;
         bytemask lf = chunkmask(p, end, lineends);
         s.lf[c] = lf;
-        // A line starts after every line end, the first one of a chunk
-        // after the last byte of the chunk before.
-        bytemask acting = (lf << 1 | carry) & chunkmask(p, end, opcodes);
+        if constexpr (collect) {
+            // A line starts after every line end, the first one of a
+            // chunk after the last byte of the chunk before.
+            bytemask acting = (lf << 1 | carry) & chunkmask(p, end, opcodes);
+            if (acting != 0)
+                s.acting += flatten(acting, c * mask_span, s.starts + s.acting);
+        }
         carry = lf >> 63;
-        // Long lines leave most chunks without a line start.
-        if (acting != 0)
-            s.acting += flatten(acting, c * mask_span, s.starts + s.acting);
     }
     const char *next = base + s.chunks * mask_span;
     for (std::size_t k = 0; k < 2; ++k, next += mask_span)
         s.lf[s.chunks + k] = next < end ? chunkmask(next, end, lineends) : 0;
     s.lf[s.chunks + 2] = 0;
-    // A recording on the straight-line code copies no NUL: a segment that
-    // holds one (within the reach of its lines' copies) records plainly.
-    const char *reach = end - next > 0 ? next : end;
-    s.nul = std::memchr(base, '\0', reach - base) != nullptr;
+    s.reach = end - next > 0 ? next : end;
     return carry;
 }
 
@@ -174,19 +189,10 @@ bytemask lineends_from(const segment &s, std::size_t t)
 }
 
 // The length of the rest of a line whose rest starts at offset t: exact
-// up to width, more than width when its line end is further on.
-template <std::size_t width>
+// up to 56, 63 when its line end is further on.
 std::size_t restlen(const segment &s, std::size_t t)
 {
-    if constexpr (width < 57) {
-        return lowmark(lineends_from(s, t));
-    } else {
-        // Two looks of 56 marks each, added up without a branch.
-        constexpr bytemask stop = bytemask{1} << 56;
-        std::size_t near = lowmark((lineends_from(s, t) & (stop - 1)) | stop);
-        std::size_t far = lowmark((lineends_from(s, t + 56) & (stop - 1)) | stop);
-        return near + (far & -static_cast<std::size_t>(near == 56));
-    }
+    return lowmark(lineends_from(s, t));
 }
 
 // The line end at or after offset t of the segment, or end: the line-end
@@ -207,18 +213,23 @@ const char *lineend(const segment &s, std::size_t t, const char *end)
     return lf ? lf : end;
 }
 
-// The plain code for one acting line (offset off of s).  Returns false
-// once a write has failed.
-bool plainline(buffers &b, const segment &s, std::size_t off, const char *end, console &con)
+// The plain code for the acting line at line whose line end is at lf (or
+// the block's end).  Returns false once a write has failed.
+inline bool runline(buffers &b, const segment &s, const char *line, const char *lf, console &con)
 {
-    const char *line = s.base + off;
-    char op = *line;
     textpair &t = b.t;
+    char op = *line;
     if (op == '1') {
-        const char *lf = lineend(s, off + 1, end);
-        t.len1 = appendtext(t.buffer1, t.len1, line + 1, lf - line - 1, textbuf_max);
-        if (lf == end)
-            b.pending = buffers::recording;
+        auto n = static_cast<std::size_t>(lf - line - 1);
+        // Text the segment's look for NUL covered is copied as it is.
+        if (!s.nul && lf <= s.reach) {
+            n = std::min(n, textbuf_max - t.len1);
+            std::memcpy(t.buffer1 + t.len1, line + 1, n);
+            t.len1 += n;
+            t.buffer1[t.len1] = '\0';
+        } else {
+            t.len1 = appendtext(t.buffer1, t.len1, line + 1, n, textbuf_max);
+        }
     } else if (op == '6') {
         con_put(con, "\n", 1);
     } else {
@@ -226,6 +237,17 @@ bool plainline(buffers &b, const segment &s, std::size_t off, const char *end, c
     }
     b.check();
     return con.werr == 0;
+}
+
+// The same for the acting line at offset off of s, its line end still to
+// be found.
+bool plainline(buffers &b, const segment &s, std::size_t off, const char *end, console &con)
+{
+    const char *line = s.base + off;
+    const char *lf = *line == '1' ? lineend(s, off + 1, end) : end;
+    if (*line == '1' && lf == end)
+        b.pending = buffers::recording;
+    return runline(b, s, line, lf, con);
 }
 
 // Swaps a and b where mask is all ones, with no branch.
@@ -247,14 +269,13 @@ void swapwhere(std::size_t &a, std::size_t &b, std::uintptr_t mask)
 // Runs the acting lines of a classified segment.  limit is the end of the
 // block's storage, which the fixed-width copies must not pass.  Returns
 // false once a write has failed.
-template <std::size_t width>
 bool runsegment(buffers &b, const segment &s, const char *end, const char *limit, console &con)
 {
     // A line whose copies would read past the storage takes the plain code,
     // and so does one that finds the output block too full for its copy.
     const std::size_t fastlim = static_cast<std::size_t>(limit - s.base) - width - 1;
     constexpr std::size_t outlim = sizeof con.obuf - width;
-    const effect *fx = effects<width>[s.nul];
+    const effect *fx = effects[s.nul];
     // The buffers stay in registers; their NULs are written when the plain
     // code or anyone else may look at them.
     char *buffer1 = b.t.buffer1, *buffer2 = b.t.buffer2;
@@ -270,7 +291,7 @@ bool runsegment(buffers &b, const segment &s, const char *end, const char *limit
         std::size_t off = s.starts[i];
         const char *line = s.base + off;
         const effect &f = fx[line[0] - '1'];
-        std::size_t n = restlen<width>(s, off + 1);
+        std::size_t n = restlen(s, off + 1);
         bool plain = (n >= f.longrest) | (len1 >= f.longtext) | (off > fastlim) | (olen > outlim);
         if (plain) {
             settle();
@@ -300,19 +321,70 @@ bool runsegment(buffers &b, const segment &s, const char *end, const char *limit
     return true;
 }
 
-// Runs the lines of the block from src.pos, a line start, to its end.
+// Runs the lines that start in a segment of long lines, one at a time on
+// the plain code, by their line ends as they come: a line of its own
+// costs more than a missed guess at its opcode.  Returns the number of
+// acting lines, or -1 once a write has failed.
+long walksegment(buffers &b, segment &s, bytemask first, const char *end, console &con)
+{
+    // Only a recording needs to know of NULs; long comment lines never ask.
+    bool looked = false;
+    const char *stop = end - s.base > static_cast<std::ptrdiff_t>(seg_bytes) ? s.base + seg_bytes : end;
+    // The line that runs into the segment from before is not its own.
+    const char *start = first ? s.base : nullptr;
+    long acting = 0;
+    for (std::size_t c = 0; c < s.chunks; ++c) {
+        for (bytemask m = s.lf[c]; m != 0; m &= m - 1) {
+            const char *lf = s.base + c * mask_span + lowmark(m);
+            const char *line = start;
+            start = lf + 1;
+            if (!line || *line < '1' || *line > '6')
+                continue;
+            ++acting;
+            if (*line == '1' && !looked) {
+                s.nul = b.nulbefore(s.base, s.reach, end);
+                looked = true;
+            }
+            if (!runline(b, s, line, lf, con))
+                return -1;
+        }
+    }
+    // A line that starts here and ends further on.
+    if (start && start < stop && *start >= '1' && *start <= '6') {
+        ++acting;
+        if (!looked)
+            s.nul = b.nulbefore(s.base, s.reach, end);
+        if (!plainline(b, s, static_cast<std::size_t>(start - s.base), end, con))
+            return -1;
+    }
+    return acting;
+}
+
+// Runs the lines of the block from src.pos, a line start, to its end, a
+// segment at a time.  A segment runs on the straight-line code or is
+// walked, as the segment before it found its acting lines short or long.
 // Returns false once a write has failed.
 bool runblock(buffers &b, dostext &src, console &con)
 {
     segment s;
     const char *end = src.end, *limit = src.block + sizeof src.block;
+    b.nul = nullptr;
     bytemask first = 1;
     for (const char *base = src.pos; base < end; base += seg_bytes) {
-        first = classify(s, base, end, first);
-        bool ok = s.acting * narrow < seg_bytes ? runsegment<wide>(b, s, end, limit, con)
-                                                : runsegment<narrow>(b, s, end, limit, con);
-        if (!ok)
-            return false;
+        if (b.walk) {
+            bytemask next = classify<false>(s, base, end, first);
+            long acting = walksegment(b, s, first, end, con);
+            if (acting < 0)
+                return false;
+            b.walk = static_cast<std::size_t>(acting) * walk_above < seg_bytes;
+            first = next;
+        } else {
+            first = classify<true>(s, base, end, first);
+            s.nul = b.nulbefore(base, s.reach, end);
+            if (!runsegment(b, s, end, limit, con))
+                return false;
+            b.walk = s.acting * walk_above < seg_bytes;
+        }
     }
     if (end[-1] != '\n' && b.pending == buffers::at_start)
         b.pending = buffers::skipping;
@@ -326,6 +398,7 @@ void run_zarvit(dostext &src, console &con)
     buffers b;
     b.t = {clearstr(b.slots[0].text), clearstr(b.slots[1].text), 0, 0};
     b.pending = buffers::at_start;
+    b.walk = false;
 
     for (;;) {
         if (src.pos == src.end && !dostext_fill(src))
