@@ -124,6 +124,22 @@ inline std::size_t lowmark(bytemask m)
     return static_cast<std::size_t>(std::countr_zero(m | bytemask{1} << 63));
 }
 
+// The marks of words (a mask per 64 bytes, in order) from bit t on: at
+// least 57 of them, zero above.  words[t / 64 + 1] must exist.
+inline bytemask marks_from(const bytemask *words, std::size_t t)
+{
+#if defined(ZARVIT_MASK_SSE2)
+    // x86 keeps the words in memory order: eight bytes from t's byte.
+    bytemask m;
+    std::memcpy(&m, reinterpret_cast<const char *>(words) + t / 8, sizeof m);
+    return m >> t % 8;
+#else
+    std::size_t w = t / mask_span, k = t % mask_span;
+    // Shifting twice keeps the count below 64 when k is 0.
+    return words[w] >> k | (words[w + 1] << 1) << (63 - k);
+#endif
+}
+
 // Appends the offsets base + k of the marks of m to out, and returns how
 // many there were.  Six slots are written whatever m holds, so that a chunk
 // with up to six marks (short lines average about five to a chunk) costs no

@@ -3,7 +3,6 @@
 #include "common/bytemask.h"
 #include "common/textops.h"
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -103,7 +102,7 @@ void derive(automaton &a)
     char seq[max_states][max_states];
     std::size_t len[max_states] = {};
     std::size_t states = 1;
-    a.out[0] = observe(seq[0], 0);
+    a.out[0] = observe("", 0);
     for (std::size_t s = 0; s < states; ++s) {
         a.next[s][op_read] = static_cast<std::uint8_t>(s);
         a.next[s][op_lineend] = 0;
@@ -180,20 +179,6 @@ struct segment {
 std::uint32_t least(std::uint32_t a, std::uint32_t b)
 {
     return b ^ ((a ^ b) & -static_cast<std::uint32_t>(a < b));
-}
-
-// The marks of the 1s from segment offset t on: at least 57 of them, the
-// rest zero.
-bytemask ones_from(const segment &s, std::size_t t)
-{
-    if constexpr (std::endian::native == std::endian::little) {
-        bytemask m;
-        std::memcpy(&m, reinterpret_cast<const char *>(s.ones) + t / 8, sizeof m);
-        return m >> t % 8;
-    } else {
-        std::size_t w = t / mask_span, k = t % mask_span;
-        return s.ones[w] >> k | (s.ones[w + 1] << 1) << (63 - k);
-    }
 }
 
 // Where the recording of a line from block offset start to stop starts:
@@ -341,7 +326,7 @@ bool runsegment(buffers &b, const automaton &a, const segment &s, const char *bl
         const outcome &o = a.out[state];
         // The line's first 1, from the marks: exact for a line that fits
         // one look, and longer lines take the plain code.
-        std::size_t k = lowmark(ones_from(s, start - s.start));
+        std::size_t k = lowmark(marks_from(s.ones, start - s.start));
         std::uint32_t one = (start + static_cast<std::uint32_t>(k) + 1) |
                             -static_cast<std::uint32_t>(start + k >= lf);
         std::uint32_t from = least(one, lf + 1);

@@ -4,7 +4,6 @@
 #include "common/textops.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -172,27 +171,11 @@ bytemask classify(segment &s, const char *base, const char *end, bytemask first)
     return carry;
 }
 
-// The line-end marks from offset t of the segment on, at least 57 of
-// them, the rest zero.
-bytemask lineends_from(const segment &s, std::size_t t)
-{
-    if constexpr (std::endian::native == std::endian::little) {
-        // The marks are bits in memory order: eight bytes from t's byte.
-        bytemask m;
-        std::memcpy(&m, reinterpret_cast<const char *>(s.lf) + t / 8, sizeof m);
-        return m >> t % 8;
-    } else {
-        std::size_t w = t / mask_span, k = t % mask_span;
-        // Shifting twice keeps the count below 64 when k is 0.
-        return s.lf[w] >> k | (s.lf[w + 1] << 1) << (63 - k);
-    }
-}
-
 // The length of the rest of a line whose rest starts at offset t: exact
 // up to 56, 63 when its line end is further on.
 std::size_t restlen(const segment &s, std::size_t t)
 {
-    return lowmark(lineends_from(s, t));
+    return lowmark(marks_from(s.lf, t));
 }
 
 // The line end at or after offset t of the segment, or end: the line-end
