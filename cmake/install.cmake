@@ -4,6 +4,15 @@
 # place and is not installed: a user makes links under names of their own.
 include(GNUInstallDirs)
 
+# Windows: one folder to unpack and put on PATH, the programs at its top,
+# the examples, the README and the license beside them.
+if(WIN32)
+  install(TARGETS zarvit mellox quipner RUNTIME DESTINATION .)
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION examples)
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
+  return()
+endif()
+
 install(TARGETS zarvit mellox quipner
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
@@ -12,6 +21,9 @@ install(FILES
     ${PROJECT_SOURCE_DIR}/man/mellox.1
     ${PROJECT_SOURCE_DIR}/man/quipner.1
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE
+  DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/
   DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)

@@ -1,17 +1,19 @@
 // mellox: runs the program file at its fixed DOS path.
 #include "common/dospath.h"
+#include "common/report.h"
+#include "common/run.h"
 #include "fixedpath/loop.h"
-#include "common/runend.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
 #ifndef MELLOX_DRIVE_C
 #define MELLOX_DRIVE_C "/"
 #endif
+
+static const char prog[] = "mellox";
 
 int main()
 {
@@ -34,14 +36,6 @@ int main()
     // Both names in messages: the one in the program, the one on this host.
     std::snprintf(what, sizeof what, "%s (%s)", dos, path);
     if (fd < 0)
-        return report("mellox", what, err);
-
-    static dostext src;
-    static console con;
-    int in = STDIN_FILENO, out = STDOUT_FILENO;
-    dostext_init(src, fdread, &fd);
-    con_init(con, fdread, &in, fdwrite, &out);
-    run_mellox(src, con);
-    close(fd);
-    return runend("mellox", what, src, con);
+        return report(prog, what, err);
+    return runfile(prog, what, fd, run_mellox);
 }

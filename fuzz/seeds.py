@@ -70,12 +70,70 @@ mellox = [
     (b'1a1b\n2\n', b''),
     (b'1Name? \n2\n32\n32\n', b'ann bob\n'),
 ]
-# Header (see loop_fuzz.h): program read size, typed read size and line
-# flag, output limit, write size.  Whole blocks, then small reads and a
-# short output.
-# Then both reads failing at their end.
-headers = [bytes([0, 0, 0, 0]), bytes([7, 1, 0, 3]), bytes([1, 5, 40, 0]),
-           bytes([0x85, 3, 0, 0x82])]
+def le(v, n):
+    return v.to_bytes(n, 'little')
+
+
+def header(pread=(0, 0), pend=0, pk=0, tread=0, tflags=0, tk=0, writes=(0, 0), out=0, ok=0):
+    """The 22 header bytes of loop_fuzz.h, field by field."""
+    return (le(pread[0], 2) + le(pread[1], 2) + bytes([pend]) + le(pk, 3) + le(tread, 2) +
+            bytes([tflags]) + le(tk, 3) + le(writes[0], 2) + le(writes[1], 2) + bytes([out]) +
+            le(ok, 3))
+
+
+# Whole blocks; small reads and writes, a line per typed read; output
+# failing (ENOSPC) at byte 40; both reads failing (EIO) at their end; both
+# reads ending early with data after the end; output failing once (EBADF)
+# past the first block, then clearing; a write taking nothing at the block
+# edge; a program read failing (EACCES) in the middle.
+headers = [
+    header(),
+    header(pread=(7, 1), tread=1, tflags=1, writes=(3, 5)),
+    header(pread=(1, 0), tread=5, out=2 | 1 << 2, ok=40),
+    header(pread=(5, 0), pend=0x10, tread=3, tflags=0x20, writes=(2, 0)),
+    header(pend=1, pk=9, tflags=1 | 1 << 1, tk=4),
+    header(pread=(65535, 1), writes=(4096, 65535), out=3 | 2 << 2, ok=70000),
+    header(out=1, ok=65536),
+    header(pread=(300, 0), pend=2 | 3 << 2, pk=12, tflags=2 << 1, tk=2),
+]
+
+
+def escaped(b):
+    return b.replace(b'\xff', b'\xff\xff')
+
+
+def repeat(part, n):
+    """part written once and then repeated n more times."""
+    return b'\xff[' + escaped(part) + b'\xff]' + le(n, 2)
+
+
+def pad(offset, fill):
+    """Pads to offset of a 64 KiB block."""
+    return b'\xffp' + le(offset, 2) + fill
+
+
+# Programs of real block sizes in a few bytes each: output filling the
+# output block several times; lines crossing block edges, a CR LF and a
+# Ctrl-Z right at an edge; a line of 200 000 bytes; many words typed.
+zarvit_big = [
+    (repeat(b'1' + b'x' * 200 + b'\n2\n', 399), b''),
+    (b'#' + pad(65534, b'y') + b'\n1ab\r\n2\r\n6\n' + pad(65530, b'\n') + b'1edge\r\n2\n', b''),
+    (b'1a\n' + pad(65535, b'\n') + b'2\x1a2\n', b''),
+    (b'1a\n' + pad(40000, b'\n') + b'\x1a2\n', b''),
+    (b'1a\n' + pad(5000, b'\r') + b'\r2\n' + pad(65535, b'\n') + b'\r6\n2\n', b''),
+    (b'1' + repeat(b'yyyy', 50000) + b'\n2\n', b''),
+    (repeat(b'3\n2\n6\n', 20000), repeat(b'word ', 30000)),
+    (repeat(b'1' + b'\x00' * 60 + b'ab\n', 3000) + b'2\n', b''),
+]
+mellox_big = [
+    (repeat(b'1' + b'x' * 200 + b'\n2\n', 399), b''),
+    (b'#' + pad(65534, b'y') + b'\n1ab\r\n2\r\n' + pad(65530, b'a') + b'1edge\r\n2\n', b''),
+    (b'1a\n' + pad(65535, b'z') + b'2\x1a2\n', b''),
+    (b'1a\n' + pad(40000, b'\n') + b'\x1a2\n', b''),
+    (b'1a\n' + pad(5000, b'\r') + b'\r2\n' + pad(65535, b'\n') + b'\r1b\n2\n', b''),
+    (b'1' + repeat(b'yyyy', 50000) + b'\n2\n', b''),
+    (repeat(b'32\n', 20000), repeat(b'word ', 30000)),
+]
 
 appname = [
     b'C:\\TOOLS\\ZARVIT.EXE', b'ZARVIT.EXE', b'C:\\TOOLS\\A.B.EXE', b'C:\\TOOLS.OLD\\ZARVIT',
@@ -113,12 +171,14 @@ def write(target, inputs):
             f.write(data)
 
 
-def loop_inputs(cases):
-    return [h + program + b'\x1a\x1a' + typed for program, typed in cases for h in headers]
+def loop_inputs(cases, big):
+    plain = [escaped(program) + b'\xff|' + escaped(typed) for program, typed in cases]
+    written = [program + b'\xff|' + typed for program, typed in big]
+    return [h + body for body in plain + written for h in headers]
 
 
-write('fuzz_zarvit', loop_inputs(zarvit))
-write('fuzz_mellox', loop_inputs(mellox))
+write('fuzz_zarvit', loop_inputs(zarvit, zarvit_big))
+write('fuzz_mellox', loop_inputs(mellox, mellox_big))
 write('fuzz_appname', appname)
 write('fuzz_dospath', [bytes([cap & 0xff, cap >> 8]) + dos + b'\x00' + drive
                        for dos, drive, cap in dospath])

@@ -1,16 +1,25 @@
 #!/bin/sh
-# Builds the Debian package of the build folder BUILD with `cpack -G DEB`, as
-# the README says, into the fresh folder SCRATCH, and checks it.  Exits 77
-# (skipped) without dpkg-deb, dpkg-shlibdeps and readelf.
+# deb_test.sh CMAKE CPACK SOURCE CXX SCRATCH: builds the Debian package of
+# SOURCE as the README says (a build of its own, linked dynamically, then
+# `cpack -G DEB`) in the fresh folder SCRATCH, and checks it.  The package
+# is left as SCRATCH/out/zarvit_*.deb for the lintian check.  Exits 77
+# (skipped) without dpkg-deb, dpkg-shlibdeps, file or readelf.
 set -u
-cpack=$1 build=$2 scratch=$3
+cmake=$1 cpack=$2 src=$3 cxx=$4 scratch=$5
 here=$(cd "$(dirname "$0")" && pwd)
-for tool in dpkg-deb dpkg-shlibdeps readelf; do
+rm -rf "$scratch" || exit 1
+# CPack's DEB generator finds the programs with file(1) before it asks
+# dpkg-shlibdeps for their libraries.
+for tool in dpkg-deb dpkg-shlibdeps file readelf; do
     command -v $tool >/dev/null 2>&1 || { echo "$tool is not installed: skipped"; exit 77; }
 done
-rm -rf "$scratch" && mkdir -p "$scratch" || exit 1
-(cd "$build" && "$cpack" -G DEB -B "$scratch/out") >"$scratch/cpack.log" 2>&1 \
-    || { cat "$scratch/cpack.log"; echo "FAIL: cpack -G DEB"; exit 1; }
+mkdir -p "$scratch" || exit 1
+b=$scratch/build
+{ "$cmake" -S "$src" -B "$b" -DCMAKE_BUILD_TYPE=Release -DZARVIT_STATIC=OFF \
+      -DBUILD_TESTING=OFF -DCMAKE_CXX_COMPILER="$cxx" \
+  && "$cmake" --build "$b" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-4}" \
+  && (cd "$b" && "$cpack" -G DEB -B "$scratch/out"); } >"$scratch/build.log" 2>&1 \
+    || { cat "$scratch/build.log"; echo "FAIL: building the package"; exit 1; }
 set -- "$scratch"/out/zarvit_*.deb
 [ $# = 1 ] && [ -f "$1" ] || { echo "FAIL: no single zarvit_*.deb in $scratch/out"; exit 1; }
-sh "$here/check_deb.sh" "$1" "$scratch/check"
+sh "$here/check_deb.sh" "$1" "$scratch/check" "$src/LICENSE"

@@ -1,4 +1,5 @@
 #include "common/dospath.h"
+#include "drive.h"
 #include "tempdir.h"
 
 #include <gtest/gtest.h>
@@ -6,13 +7,18 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
 struct map_case {
+    const char *what;
     std::string dos;
     std::string drive;
     bool ok;
@@ -22,7 +28,7 @@ struct map_case {
 
 void PrintTo(const map_case &c, std::ostream *os)
 {
-    *os << c.dos << " on " << c.drive;
+    *os << c.what << ": \"" << c.dos << "\" on \"" << c.drive << '"';
 }
 
 class dos_map : public testing::TestWithParam<map_case> {};
@@ -35,7 +41,12 @@ TEST_P(dos_map, maps_onto_the_drive_directory)
     bool ok = dospath_map(c.dos.c_str(), c.drive.c_str(), out, sizeof out, from);
     ASSERT_EQ(ok, c.ok);
     if (ok) {
-        EXPECT_EQ(std::string(out), c.host);
+        // The table writes the steps with '/'; each host has its own.
+        std::string host = c.host;
+        for (std::size_t k = c.from; k < host.size(); ++k)
+            if (host[k] == '/')
+                host[k] = host_dirsep;
+        EXPECT_EQ(std::string(out), host);
         EXPECT_EQ(from, c.from);
     }
 }
@@ -43,22 +54,47 @@ TEST_P(dos_map, maps_onto_the_drive_directory)
 INSTANTIATE_TEST_SUITE_P(
     paths, dos_map,
     testing::Values(
-        map_case{"C:\\BORLANDC\\BIN\\TEST.TXT", "/", true, "/BORLANDC/BIN/TEST.TXT", 0},
-        map_case{"C:\\BORLANDC\\BIN\\TEST.TXT", "/srv/c", true, "/srv/c/BORLANDC/BIN/TEST.TXT", 6},
-        map_case{"C:\\A", "/srv/c//", true, "/srv/c/A", 6},
-        map_case{"C:\\A", "rel", true, "rel/A", 3},
-        map_case{"c:\\A", "d", true, "d/A", 1},
-        map_case{"C:A", "/", false, "", 0},
-        map_case{"\\A", "/", false, "", 0},
-        map_case{"", "/", false, "", 0},
-        map_case{"C:\\A", "", false, "", 0},
-        map_case{"C:\\" + std::string(70, 'a'), "/d", false, "", 0},
+        map_case{"the fixed path on the root drive",
+                 "C:\\BORLANDC\\BIN\\TEST.TXT", "/", true, "/BORLANDC/BIN/TEST.TXT", 0},
+        map_case{"the fixed path on a drive folder",
+                 "C:\\BORLANDC\\BIN\\TEST.TXT", "/srv/c", true, "/srv/c/BORLANDC/BIN/TEST.TXT", 6},
+        map_case{"trailing slashes of the drive folder merge",
+                 "C:\\A", "/srv/c//", true, "/srv/c/A", 6},
+        map_case{"a relative drive folder", "C:\\A", "rel", true, "rel/A", 3},
+        map_case{"a lower case drive letter", "c:\\A", "d", true, "d/A", 1},
+        map_case{"a drive without a backslash is refused", "C:A", "/", false, "", 0},
+        map_case{"a path without a drive is refused", "\\A", "/", false, "", 0},
+        map_case{"an empty path is refused", "", "/", false, "", 0},
+        map_case{"an empty drive folder is refused", "C:\\A", "", false, "", 0},
+        map_case{"a path longer than the output is refused",
+                 "C:\\" + std::string(70, 'a'), "/d", false, "", 0},
         // A result that fills the output exactly still fits, on the root
         // drive too (63 characters and the NUL in 64 bytes).
-        map_case{"C:\\" + std::string(62, 'a'), "/", true, "/" + std::string(62, 'a'), 0},
-        map_case{"C:\\" + std::string(63, 'a'), "/", false, "", 0},
-        map_case{"C:\\" + std::string(60, 'a'), "/d", true, "/d/" + std::string(60, 'a'), 2},
-        map_case{"C:\\" + std::string(61, 'a'), "/d", false, "", 0}));
+        map_case{"a result that fills the output on the root drive",
+                 "C:\\" + std::string(62, 'a'), "/", true, "/" + std::string(62, 'a'), 0},
+        map_case{"one past the output on the root drive is refused",
+                 "C:\\" + std::string(63, 'a'), "/", false, "", 0},
+        map_case{"a result that fills the output on a drive folder",
+                 "C:\\" + std::string(60, 'a'), "/d", true, "/d/" + std::string(60, 'a'), 2},
+        map_case{"one past the output on a drive folder is refused",
+                 "C:\\" + std::string(61, 'a'), "/d", false, "", 0}),
+    [](const auto &info) { return testname(info.param.what); });
+
+#ifdef _WIN32
+// A Windows drive folder is written with either slash, and drive C itself
+// is the default.
+INSTANTIATE_TEST_SUITE_P(
+    windows_folders, dos_map,
+    testing::Values(
+        map_case{"the real drive C", "C:\\BORLANDC\\BIN\\TEST.TXT", "C:\\", true,
+                 "C:/BORLANDC/BIN/TEST.TXT", 2},
+        map_case{"a trailing backslash of the drive folder", "C:\\A", "D:\\dos\\", true,
+                 "D:\\dos/A", 6},
+        map_case{"trailing separators of both kinds", "C:\\A", "D:/dos/\\", true, "D:/dos/A", 6},
+        map_case{"the root of the current drive", "C:\\A", "\\", true, "/A", 0},
+        map_case{"a relative drive folder", "C:\\A", "drive_c", true, "drive_c/A", 7}),
+    [](const auto &info) { return testname(info.param.what); });
+#endif
 
 TEST(dos_map, too_long_is_reported_as_such)
 {
@@ -69,6 +105,8 @@ TEST(dos_map, too_long_is_reported_as_such)
     EXPECT_EQ(errno, ENAMETOOLONG);
 }
 
+#ifndef _WIN32
+// The lookup over directory listings, which only POSIX hosts need.
 class nocase : public testing::Test {
 protected:
     tempdir dir;
@@ -94,6 +132,13 @@ TEST_F(nocase, finds_names_exact_first_then_in_any_letter_case)
     dir.put("many/ABC", "upper");
     dir.put("many/aBc", "mixed");
     dir.put("many/abc.", "other");
+    // An exact entry that leads nowhere is still the one meant, whichever
+    // way the other letter case sorts.
+    dir.put("dangling1/HELLO.TXT", "upper");
+    dir.put("dangling2/hello.txt", "lower");
+    dir.put("dangling3/X/file", "under");
+    for (const char *link : {"dangling1/hello.txt", "dangling2/HELLO.TXT", "dangling3/x"})
+        ASSERT_EQ(symlink("nowhere", (dir.path + "/" + link).c_str()), 0) << link;
     struct {
         std::string rel;
         std::string want;
@@ -106,9 +151,35 @@ TEST_F(nocase, finds_names_exact_first_then_in_any_letter_case)
         {"BORLANDC/BIN/MISSING.TXT", "error No such file or directory: /borlandc/bin/MISSING.TXT"},
         {"NOPE/BIN/TEST.TXT", "error No such file or directory: /NOPE/BIN/TEST.TXT"},
         {"borlandc/bin/test.txt/x", "error Not a directory: /borlandc/bin/test.txt/x"},
+        {"dangling1/hello.txt", "error No such file or directory: /dangling1/hello.txt"},
+        {"dangling2/HELLO.TXT", "error No such file or directory: /dangling2/HELLO.TXT"},
+        {"dangling3/x/file", "error No such file or directory: /dangling3/x/file"},
     };
     for (const auto &t : table)
         EXPECT_EQ(opened(t.rel, 1), t.want) << t.rel;
+}
+
+// A folder that can be searched but not listed: the exact name is tried,
+// and the reason the other letter cases could not be is the one reported.
+TEST_F(nocase, says_why_a_folder_could_not_be_listed)
+{
+    dir.put("locked/file", "x");
+    ASSERT_EQ(chmod(dir.path.c_str(), 0755), 0);
+    ASSERT_EQ(chmod((dir.path + "/locked").c_str(), 0311), 0);
+    // Root may list any folder: look as a user who may not.
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(2);
+        std::string exact = opened("locked/file", 1), other = opened("locked/FILE", 1);
+        _exit(exact == "x at /locked/file" && other == "error Permission denied: /locked/FILE" ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    chmod((dir.path + "/locked").c_str(), 0755);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: could not drop root, 1: wrong lookup";
 }
 
 TEST_F(nocase, leaves_the_part_before_from_as_it_is)
@@ -135,8 +206,11 @@ TEST_F(nocase, looks_in_the_current_directory_for_a_bare_name)
     EXPECT_STREQ(name, "HELLO.TXT");
 }
 
+#endif
+
 } // namespace
 
+#ifndef _WIN32
 TEST_F(nocase, leaves_a_closed_standard_stream_closed)
 {
     dir.put("file", "x");
@@ -153,3 +227,4 @@ TEST_F(nocase, leaves_a_closed_standard_stream_closed)
     EXPECT_GT(fd, STDERR_FILENO);
     EXPECT_TRUE(stdin_closed) << "the program file would be read as typed input";
 }
+#endif

@@ -1,4 +1,5 @@
-// Runs an interpreter loop in-process over memory channels.
+// Runs an interpreter loop in-process over memory channels, and then the
+// end of the run as the programs have it: the flush and the one report.
 #pragma once
 
 #include "common/console.h"
@@ -9,6 +10,10 @@
 
 using runfn = void (*)(dostext &, console &);
 
+// The names the report of a driven run gives: "loop: program.txt: ...".
+constexpr char drive_prog[] = "loop";
+constexpr char drive_what[] = "program.txt";
+
 struct outcome {
     std::string out;
     int waits = 0;               // console reads that delivered input
@@ -16,12 +21,14 @@ struct outcome {
     int srcerr = 0;
     int werr = 0;
     int rerr = 0;
+    int status = -1;             // what the end of the run returns
+    std::string message;         // what it writes on standard error
 };
 
 // The program is read chunk bytes at a time, so that small chunks put a
 // block boundary at every place in it; typed input arrives a line a read.
 outcome drive(runfn run, const std::string &program, const std::string &typed,
-              std::size_t chunk = static_cast<std::size_t>(-1));
+              std::size_t chunk = unlimited);
 
 // The same with the channels set up by the caller.
 outcome drive(runfn run, memin &program, memin &typed, memout &out);

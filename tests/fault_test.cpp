@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -251,6 +253,49 @@ TEST(input_faults, opcode_3_at_the_end_of_input_and_past_the_buffer)
                 << p->name << ", " << t.name;
             EXPECT_EQ(r.status, t.status) << p->name << ", " << t.name;
         }
+    }
+}
+
+// Streams handed over non-blocking, as a parent may leave them, are waited
+// for: a reader that is slow and a writer that comes late lose nothing.
+TEST(nonblocking_streams, are_waited_for)
+{
+    // Far more output than a pipe holds.
+    std::string zlines, mlines, zout, mout;
+    for (int k = 0; k < 20000; ++k) {
+        zlines += "1" + std::string(60, 'o') + "\n2\n";
+        mlines += "1" + std::string(60, 'o') + "\n2\n";
+        zout += std::string(60, 'o');
+        mout += std::string(60, 'o') + "\n";
+    }
+    struct {
+        const char *name;
+        const interp *p;
+        std::string program;
+        std::string expected;
+    } table[] = {
+        {"zarvit, slow reader", &zarvit, zlines, zout},
+        {"mellox, slow reader", &mellox, mlines, mout},
+        {"zarvit, late writer", &zarvit, "1Name? \n2\n3\n2\n", "Name? Ann"},
+        {"mellox, late writer", &mellox, "1Name? \n2\n32\n", "Name? \nAnn"},
+    };
+    for (const auto &t : table) {
+        tempdir d;
+        spawn_opts o = t.p->setup(d, t.program);
+        o.nonblocking = true;
+        child c(o);
+        // The output waits unread, then the word comes well after the
+        // program has started to wait for it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        c.read_until(t.expected.substr(0, 6), timeout_ms);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        c.send("Ann\n");
+        finished r = c.wait(timeout_ms);
+        EXPECT_FALSE(r.timed_out) << t.name;
+        EXPECT_EQ(r.err, "") << t.name;
+        EXPECT_EQ(r.out.size(), t.expected.size()) << t.name;
+        EXPECT_TRUE(r.out == t.expected) << t.name;
+        EXPECT_EQ(r.status, 0) << t.name;
     }
 }
 

@@ -107,6 +107,11 @@ const program_case cases[] = {
     {"a NUL found in one block says nothing of the next", std::string("1abc\n\0x1\0yz\n2\n", 14), "",
      "yz\n"},
     {"Ctrl-Z ends the file", "1ab\n\x1a" "2\n", "", ""},
+    {"Ctrl-Z deep in a block", "1ab\n2\n" + std::string(40000, '\n') + "\x1a" "1cd\n2\n", "", "ab\n"},
+    {"Ctrl-Z deep in the second block", "1ab\n2\n" + std::string(100000, '\n') + "\x1a" "1cd\n2\n", "",
+     "ab\n"},
+    {"carriage returns deep in a block", std::string(40000, '\n') + "1a\rb\r\n2\r\n" +
+     std::string(60000, '\n') + "1\rc\n2\n", "", "ab\nc\n"},
     {"6 to 9 and 0 do nothing", "1a\n6789x0 2\n", "", "a\n"},
     {"last line without line end", "1a\n2", "", "a\n"},
     {"opcode 1 is not recorded, a second 1 is", "1a1b\n2\n", "", "a1b\n"},

@@ -1,10 +1,25 @@
 #include "model.h"
 
-#include "common/textbuf.h"
-
 #include <cstring>
 
 namespace {
+
+// The limits as the language states them, written out here rather than
+// taken from the programs: a model that read them from the same constants
+// would move with a wrong one.  A text buffer is 255 bytes holding at most
+// 254 characters; the mellox stage keeps 253 so that its line end fits.
+constexpr std::size_t bufsize = 255;
+constexpr std::size_t textmax = 254;
+constexpr std::size_t stagemax = 253;
+
+using textbuf = char[bufsize];
+
+// Fills the whole buffer with NUL, as the programs' own clearstr does.
+char *clearstr(char *str)
+{
+    std::memset(str, 0, bufsize);
+    return str;
+}
 
 // The program file opened as DOS text: carriage returns never arrive and
 // Ctrl-Z is the end of the file.
@@ -74,12 +89,19 @@ struct con {
             ++pos;
         std::size_t len = 0;
         while ((c = peek()) >= 0 && !white(c)) {
-            if (len < textbuf_max)
+            if (len < textmax)
                 buf[len++] = static_cast<char>(c);
             ++pos;
         }
     }
 };
+
+// Whether the one-character string is the line end.  (Not strcmp: the
+// fuzzers intercept it, and it ran for every byte.)
+bool lineend(const char *str1)
+{
+    return str1[0] == '\n' && str1[1] == '\0';
+}
 
 int opcode(const char *str1)
 {
@@ -97,8 +119,8 @@ void check(model_outcome &r, const char *name, const char *buf, std::size_t limi
 {
     if (!r.fault.empty())
         return;
-    std::size_t len = strnlen(buf, textbuf_size);
-    if (len == textbuf_size)
+    std::size_t len = strnlen(buf, bufsize);
+    if (len == bufsize)
         r.fault = std::string(name) + " lost its NUL";
     else if (len > limit)
         r.fault = std::string(name) + " holds " + std::to_string(len) + " characters";
@@ -143,8 +165,8 @@ model_outcome model_zarvit(const std::string &program, const std::string &typed,
 
     do {
         file.read(str1);
-        if (record == 1 && std::strcmp(str1, "\n") != 0)
-            append(buffer1, str1, textbuf_max);
+        if (record == 1 && !lineend(str1))
+            append(buffer1, str1, textmax);
         if (nl == 1) {
             nl = 0;
             int i = opcode(str1);
@@ -155,12 +177,16 @@ model_outcome model_zarvit(const std::string &program, const std::string &typed,
             else
                 carry(i, buffer1, buffer2, console);
         }
-        if (std::strcmp(str1, "\n") == 0) {
+        if (lineend(str1)) {
             record = 0;
             nl = 1;
         }
-        check(r, "buffer1", buffer1, textbuf_max);
-        check(r, "buffer2", buffer2, textbuf_max);
+        // Within a line only the recording grows; it is checked where the
+        // line ends, which keeps the model fast on huge lines.
+        if (lineend(str1) || file.eof) {
+            check(r, "buffer1", buffer1, textmax);
+            check(r, "buffer2", buffer2, textmax);
+        }
     } while (!file.eof);
     return r;
 }
@@ -184,7 +210,7 @@ model_outcome model_mellox(const std::string &program, const std::string &typed,
         // The staged text stops at 253 characters so that its line end
         // always fits.
         if (record == 1)
-            append(tmpbuf, str1, std::strcmp(str1, "\n") == 0 ? textbuf_max : textbuf_max - 1);
+            append(tmpbuf, str1, lineend(str1) ? textmax : stagemax);
         if (nl == 1) {
             int i = opcode(str1);
             if (i == 1)
@@ -192,15 +218,19 @@ model_outcome model_mellox(const std::string &program, const std::string &typed,
             else
                 carry(i, buffer1, buffer2, console);
         }
-        if (std::strcmp(str1, "\n") == 0) {
+        if (lineend(str1)) {
             record = 0;
             nl = 1;
             std::strcpy(clearstr(buffer1), tmpbuf);
             clearstr(tmpbuf);
         }
-        check(r, "buffer1", buffer1, textbuf_max);
-        check(r, "buffer2", buffer2, textbuf_max);
-        check(r, "tmpbuf", tmpbuf, textbuf_max - 1);
+        // The stage grows within a line; buffer1 and buffer2 change only at
+        // the opcodes and the line end.
+        if (lineend(str1) || file.eof || (str1[0] >= '2' && str1[0] <= '5')) {
+            check(r, "buffer1", buffer1, textmax);
+            check(r, "buffer2", buffer2, textmax);
+            check(r, "tmpbuf", tmpbuf, stagemax);
+        }
     } while (!file.eof);
     return r;
 }

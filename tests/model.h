@@ -1,8 +1,9 @@
 // Plain readings of the two interpreter loops: one character per step, the
 // flags nl and record, the current character as a one-character string, and
-// the DOS text rules applied byte by byte.  They share nothing with the
-// block-at-a-time loops but clearstr, so that every fast path of those is
-// checked against the simple reading.
+// the DOS text rules applied byte by byte.  They share no code and no
+// constant with the block-at-a-time loops (the buffer limits are written out
+// in the model itself), so that every fast path of those, and every limit,
+// is checked against the simple reading.
 #pragma once
 
 #include <cstddef>

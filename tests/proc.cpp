@@ -1,4 +1,5 @@
 #include "proc.h"
+#include "emulator.h"
 
 #include <cerrno>
 #include <chrono>
@@ -30,13 +31,34 @@ std::vector<char *> cstrings(std::vector<std::string> &v)
 
 } // namespace
 
+bool emulated()
+{
+    const std::vector<std::string> emulator{TEST_EMULATOR};
+    return !emulator.empty();
+}
+
+launch launch_of(const std::string &exe, const std::vector<std::string> &argv)
+{
+    const std::vector<std::string> emulator{TEST_EMULATOR};
+    if (emulator.empty())
+        return {exe, argv};
+    launch l{emulator.front(), emulator};
+    if (!argv.empty())
+        l.argv.insert(l.argv.end(), {"-0", argv.front()});
+    l.argv.push_back(exe);
+    if (!argv.empty())
+        l.argv.insert(l.argv.end(), argv.begin() + 1, argv.end());
+    return l;
+}
+
 child::child(const spawn_opts &o)
 {
     int in[2], out[2], err[2];
     pipe_or_throw(in);
     pipe_or_throw(out);
     pipe_or_throw(err);
-    std::vector<std::string> argv = o.argv;
+    launch l = launch_of(o.exe, o.argv);
+    std::vector<std::string> &argv = l.argv;
     std::vector<std::string> env = {"PATH=/usr/bin:/bin", "LC_ALL=C"};
     env.insert(env.end(), o.env.begin(), o.env.end());
     std::vector<char *> cargv = cstrings(argv), cenv = cstrings(env);
@@ -60,9 +82,12 @@ child::child(const spawn_opts &o)
         } else
             dup2(out[1], 1);
         dup2(err[1], 2);
+        if (o.nonblocking)
+            for (int fd : {0, 1})
+                fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
         if (!o.cwd.empty() && chdir(o.cwd.c_str()) != 0)
             _exit(126);
-        execve(o.exe.c_str(), cargv.data(), cenv.data());
+        execve(l.file.c_str(), cargv.data(), cenv.data());
         _exit(127);
     }
     close(in[0]);

@@ -18,6 +18,7 @@ struct spawn_opts {
     std::string out_path;            // standard output to this file instead of a pipe
     bool close_out = false;          // start with standard output closed
     bool close_in = false;           // start with standard input closed
+    bool nonblocking = false;        // hand both pipes over with O_NONBLOCK set
 };
 
 struct finished {
@@ -53,3 +54,15 @@ private:
 
 // Runs to the end with the given standard input.
 finished run(const spawn_opts &o, const std::string &input = "", int ms = 10000);
+
+// In a cross build the programs are the target's and start only through
+// its emulator (qemu-user, which is given argv[0] with -0); natively they
+// start as they are.
+struct launch {
+    std::string file;                // what to execve
+    std::vector<std::string> argv;
+};
+launch launch_of(const std::string &exe, const std::vector<std::string> &argv);
+// True when the programs start through an emulator.  qemu-user always hands
+// a program an argv[0], so a start with no argv at all cannot be made.
+bool emulated();

@@ -83,18 +83,39 @@ TEST(zarvit_process, reports_a_directory_as_program_file)
     EXPECT_EQ(r.status, 1);
 }
 
+// The message names the file that would have been opened, as far as the
+// name buffer holds its name.
 TEST(zarvit_process, refuses_a_name_too_long_for_its_buffer)
 {
+    const std::pair<std::size_t, std::string> table[] = {
+        {251, std::string(251, 'n') + ".txt"},
+        {400, std::string(254, 'n') + ".txt"},
+    };
+    for (const auto &[length, shown] : table) {
+        tempdir d;
+        finished r = run({ZARVIT_EXE, {"/bin/" + std::string(length, 'n') + ".exe"}, d.path});
+        EXPECT_EQ(r.out, "") << length;
+        EXPECT_EQ(r.err, "zarvit: " + shown + ": File name too long\n") << length;
+        EXPECT_EQ(r.status, 1) << length;
+    }
+}
+
+// The longest name that leaves room for ".txt" in the name buffer runs.
+TEST(zarvit_process, runs_the_longest_name_that_fits)
+{
     tempdir d;
-    std::string name(251, 'n');
+    std::string name(250, 'n');
+    d.put(name + ".txt", "1longest\n2\n");
     finished r = run({ZARVIT_EXE, {"/bin/" + name + ".exe"}, d.path});
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "zarvit: " + name + ": File name too long\n");
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "longest");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
 }
 
 TEST(zarvit_process, no_argv_at_all_is_the_empty_name)
 {
+    if (emulated())
+        GTEST_SKIP() << "the emulator always gives the program an argv[0]";
     tempdir d;
     d.put(".txt", "1nameless\n2\n");
     finished r = run({ZARVIT_EXE, {}, d.path});
@@ -166,7 +187,6 @@ TEST(quipner_process, prints_its_path_and_name_without_line_end)
         {{"C:\\TOOLS\\A.B.EXE"}, "C:\\TOOLS\\A.B.EXE is now: A - OK?"},
         {{"/usr/bin/quipner", "ignored"}, "/usr/bin/quipner is now: quipner - OK?"},
         {{"C:\\100%\\%s.EXE"}, "C:\\100%\\%s.EXE is now: %s - OK?"},
-        {{}, " is now:  - OK?"},
     };
     for (const auto &c : table) {
         finished r = run({QUIPNER_EXE, c.argv});
@@ -174,6 +194,16 @@ TEST(quipner_process, prints_its_path_and_name_without_line_end)
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(r.status, 0);
     }
+}
+
+TEST(quipner_process, no_argv_at_all_is_the_empty_path_and_name)
+{
+    if (emulated())
+        GTEST_SKIP() << "the emulator always gives the program an argv[0]";
+    finished r = run({QUIPNER_EXE, {}});
+    EXPECT_EQ(r.out, " is now:  - OK?");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
 }
 
 TEST(quipner_process, write_error_fails)
@@ -205,6 +235,23 @@ TEST(mellox_process, reports_both_paths_when_the_file_is_missing)
     EXPECT_EQ(r.err, "mellox: C:\\BORLANDC\\BIN\\TEST.TXT (" + d.path +
                          "/c/BORLANDC/BIN/TEST.TXT): No such file or directory\n");
     EXPECT_EQ(r.status, 1);
+}
+
+// Unset or empty, MELLOX_DRIVE_C gives way to the folder fixed at build
+// time (here the shipped example's); an empty one is not the current
+// directory, which holds a program of its own.
+TEST(mellox_process, uses_the_built_in_drive_when_the_variable_is_unset_or_empty)
+{
+    for (const std::vector<std::string> &env : {std::vector<std::string>{},
+                                                  std::vector<std::string>{"MELLOX_DRIVE_C="}}) {
+        tempdir d;
+        d.put("BORLANDC/BIN/TEST.TXT", "1the current directory\n2\n");
+        finished r = run({MELLOX_BUILTIN_EXE, {"mellox"}, d.path, env}, "Ann\n");
+        const char *how = env.empty() ? "unset" : "empty";
+        EXPECT_EQ(r.out, "What is your name? \nAnn!\n") << how;
+        EXPECT_EQ(r.err, "") << how;
+        EXPECT_EQ(r.status, 0) << how;
+    }
 }
 
 TEST(mellox_process, runs_the_shipped_example)

@@ -2,6 +2,7 @@
 // where the terminal edits and echoes the typed line and hands it over only
 // when it is ended, and where a prompt must be on the screen before the
 // program waits for it.
+#include "proc.h"
 #include "tempdir.h"
 
 #include <gtest/gtest.h>
@@ -28,8 +29,11 @@ public:
     terminal(const std::string &exe, const std::string &argv0, const std::string &cwd,
              std::vector<std::string> env)
     {
-        std::string a0 = argv0;
-        std::vector<char *> argv = {a0.data(), nullptr};
+        launch l = launch_of(exe, {argv0});
+        std::vector<char *> argv;
+        for (auto &a : l.argv)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
         env.insert(env.begin(), {"PATH=/usr/bin:/bin", "LC_ALL=C"});
         std::vector<char *> envp;
         for (auto &e : env)
@@ -41,7 +45,7 @@ public:
         if (pid_ == 0) {
             if (chdir(cwd.c_str()) != 0)
                 _exit(126);
-            execve(exe.c_str(), argv.data(), envp.data());
+            execve(l.file.c_str(), argv.data(), envp.data());
             _exit(127);
         }
     }
@@ -172,34 +176,38 @@ struct zarvit_in_terminal : ::testing::Test {
 TEST_F(zarvit_in_terminal, a_line_edited_with_the_erase_key_reaches_the_program_as_shown)
 {
     terminal t(ZARVIT_EXE, "ask", d.path, {});
-    expect_prompt(t);
+    ASSERT_NO_FATAL_FAILURE(expect_prompt(t));
     const char erase = static_cast<char>(t.modes().c_cc[VERASE]);
     // A slip of the finger, rubbed out, then Enter.
-    t.type(std::string("Anx") + erase + "n\r");
+    ASSERT_NO_FATAL_FAILURE(t.type(std::string("Anx") + erase + "n\r"));
     // The terminal echoes the keys and rubs the x out on the screen; the
     // program sees "Ann" only.
     EXPECT_EQ(t.read_until("!\r\n", timeout_ms), "Name? Anx\b \bn\r\nHello, Ann!\r\n");
     EXPECT_EQ(t.wait(timeout_ms), 0);
 }
 
-TEST_F(zarvit_in_terminal, nothing_reaches_the_program_before_the_line_is_ended)
+// A terminal hands the program one line per read.  Two words typed on one
+// line serve two opcodes 3 without a second wait, and the program waits
+// for the line instead of taking an empty word while it is being typed.
+TEST_F(zarvit_in_terminal, one_typed_line_serves_two_words)
 {
-    terminal t(ZARVIT_EXE, "ask", d.path, {});
-    expect_prompt(t);
-    t.type("Ann");
-    EXPECT_EQ(t.read_until("Name? Ann", timeout_ms), "Name? Ann");
-    // Only the terminal's echo: the program still waits for the line end.
-    EXPECT_EQ(t.settle(300), "Name? Ann");
-    t.type("\r");
-    EXPECT_EQ(t.read_until("!\r\n", timeout_ms), "Name? Ann\r\nHello, Ann!\r\n");
+    tempdir two;
+    two.put("two.txt", "1Names? \n2\n3\n2\n1+\n2\n3\n2\n1!\n2\n6\n");
+    terminal t(ZARVIT_EXE, "two", two.path, {});
+    ASSERT_TRUE(t.started());
+    EXPECT_EQ(t.read_until("Names? ", timeout_ms), "Names? ");
+    ASSERT_NO_FATAL_FAILURE(t.type("Ann"));
+    EXPECT_EQ(t.settle(300), "Names? Ann");
+    ASSERT_NO_FATAL_FAILURE(t.type(" Bob\r"));
+    EXPECT_EQ(t.read_until("!\r\n", timeout_ms), "Names? Ann Bob\r\nAnn+Bob!\r\n");
     EXPECT_EQ(t.wait(timeout_ms), 0);
 }
 
 TEST_F(zarvit_in_terminal, end_of_input_typed_at_the_prompt_gives_an_empty_word)
 {
     terminal t(ZARVIT_EXE, "ask", d.path, {});
-    expect_prompt(t);
-    t.type(std::string(1, static_cast<char>(t.modes().c_cc[VEOF])));
+    ASSERT_NO_FATAL_FAILURE(expect_prompt(t));
+    ASSERT_NO_FATAL_FAILURE(t.type(std::string(1, static_cast<char>(t.modes().c_cc[VEOF]))));
     EXPECT_EQ(t.read_until("!\r\n", timeout_ms), "Name? Hello, !\r\n");
     EXPECT_EQ(t.wait(timeout_ms), 0);
 }
@@ -211,7 +219,7 @@ TEST(mellox_in_terminal, the_shipped_example_asks_and_answers)
     ASSERT_TRUE(t.started());
     // mellox prints the staged question with its line end.
     EXPECT_EQ(t.read_until("\r\n", timeout_ms), "What is your name? \r\n");
-    t.type("Ann\r");
+    ASSERT_NO_FATAL_FAILURE(t.type("Ann\r"));
     EXPECT_EQ(t.read_until("!\r\n", timeout_ms), "What is your name? \r\nAnn\r\nAnn!\r\n");
     EXPECT_EQ(t.wait(timeout_ms), 0);
 }

@@ -9,14 +9,45 @@ void PrintTo(const program_case &c, std::ostream *os)
     *os << c.name;
 }
 
+namespace {
+
+// How the program arrives and how the output is taken.
+struct channels {
+    const char *name;
+    std::size_t read;                  // bytes per program read
+    std::vector<std::size_t> reads;    // and a cycle of read sizes under it
+    std::vector<std::size_t> writes;   // a cycle of write sizes
+};
+
+const channels setups[] = {
+    {"whole blocks", unlimited, {}, {}},
+    {"a byte per read", 1, {}, {}},
+    {"seven bytes per read", 7, {}, {}},
+    // A block edge one byte before or after where whole reads put it, and
+    // a sink that takes a few bytes at a time, as a slow pipe may.
+    {"odd reads, a few bytes per write", unlimited, {65535, 1, 65537, 300}, {1, 3, 2, 7}},
+};
+
+} // namespace
+
 void expect_output(runfn run, const program_case &c)
 {
-    for (std::size_t chunk : {static_cast<std::size_t>(-1), std::size_t{1}, std::size_t{7}}) {
-        if (chunk == 1 && c.program.size() > 10000)
+    for (const channels &s : setups) {
+        if (s.read == 1 && c.program.size() > 10000)
             continue;
-        outcome r = drive(run, c.program, c.typed, chunk);
-        EXPECT_EQ(r.out, c.expected) << "read size " << chunk;
-        EXPECT_EQ(r.srcerr, 0);
+        memin p{c.program, s.read};
+        p.sizes = s.reads;
+        memin t{c.typed};
+        t.bylines = true;
+        memout out;
+        out.sizes = s.writes;
+        outcome r = drive(run, p, t, out);
+        EXPECT_EQ(r.out, c.expected) << s.name;
+        EXPECT_EQ(r.srcerr, 0) << s.name;
+        EXPECT_EQ(r.status, 0) << s.name;
+        EXPECT_EQ(r.message, "") << s.name;
+        EXPECT_EQ(t.calls_after_end, 0) << s.name << ": input was read again after its end";
+        EXPECT_EQ(p.calls_after_end, 0) << s.name << ": the program was read again after its end";
     }
 }
 

@@ -18,9 +18,10 @@ struct program_case {
 
 void PrintTo(const program_case &c, std::ostream *os);
 
-// The loop must give the expected output whether the program arrives in
-// whole blocks, a byte at a time or in odd-sized reads, so that a block
-// boundary falls at every place in it.
+// The loop must give the expected output, and end the run without a report,
+// whether the program arrives in whole blocks, a byte at a time or in
+// odd-sized reads, so that a block boundary falls at every place in it, and
+// whether the output is taken whole or a few bytes per write.
 void expect_output(runfn run, const program_case &c);
 
 // The fuzz targets trust the plain model: it has to read the table alike.

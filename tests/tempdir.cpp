@@ -1,18 +1,26 @@
 #include "tempdir.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <stdexcept>
 
 namespace fs = std::filesystem;
 
 tempdir::tempdir()
 {
-    std::string tmpl = (fs::temp_directory_path() / "zarvit-test-XXXXXX").string();
-    if (!mkdtemp(tmpl.data()))
-        throw std::runtime_error("mkdtemp failed");
-    path = tmpl;
+    // A fresh name that no other test took: creating the folder is the test
+    // (mkdtemp is POSIX only).
+    std::random_device seed;
+    std::mt19937_64 pick(seed());
+    for (int tries = 0; tries < 100; ++tries) {
+        fs::path p = fs::temp_directory_path() / ("zarvit-test-" + std::to_string(pick()));
+        if (fs::create_directory(p)) {
+            path = p.string();
+            return;
+        }
+    }
+    throw std::runtime_error("no scratch folder could be made");
 }
 
 tempdir::~tempdir()

@@ -165,6 +165,13 @@ const program_case cases[] = {
     {"carriage return anywhere is dropped", "1a\rb\r\r\n\r2\n", "", "ab"},
     {"Ctrl-Z mid-line ends the file", "1ab\n2\n1cd\x1a" "ef\n2\n", "", "ab"},
     {"Ctrl-Z at the start", "\x1a" "1a\n2\n", "", ""},
+    // Deep inside a whole block, and inside the second one; a Ctrl-Z
+    // missed would be recorded and printed.
+    {"Ctrl-Z deep in a block", "1ab\n2\n" + std::string(40000, '\n') + "1c\x1a\n2\n", "", "ab"},
+    {"Ctrl-Z deep in the second block", "1ab\n2\n" + std::string(100000, '\n') + "1c\x1a\n2\n", "",
+     "ab"},
+    {"carriage returns deep in a block", std::string(40000, '\n') + "1a\rb\r\n2\r\n" +
+     std::string(60000, '\n') + "1\rc\n2\n", "", "abc"},
     {"NUL at line start makes the line inert", std::string("\0" "1x\n1d\n2\n", 9), "", "d"},
     {"NUL inside a recording is left out", std::string("1a\0b\n2\n", 7), "", "ab"},
     {"last line without line end", "1a\n2", "", "a"},
@@ -218,15 +225,23 @@ TEST(zarvit_console, prompt_is_shown_before_waiting_and_one_line_serves_two_word
     EXPECT_EQ(r.out, "Name? alphabeta");
 }
 
-TEST(zarvit_console, output_is_written_in_blocks)
+// Output of several blocks arrives whole, and in few writes: a console that
+// lost a full block, or wrote each text as it came, fails here.
+TEST(zarvit_console, output_past_a_block_arrives_whole_in_few_writes)
 {
-    memin p{std::string(100000, '6')}, t;
-    for (std::size_t k = 1; k < p.data.size(); k += 2)
-        p.data[k] = '\n';
+    std::string program, expected;
+    for (std::size_t k = 0; expected.size() < 4 * console_outblock; ++k) {
+        std::string text(k % 254 + 1, static_cast<char>('a' + k % 26));
+        program += "1" + text + "\n2\n6\n";
+        expected += text + "\n";
+    }
+    memin p{program}, t;
     memout out;
     outcome r = drive(run_zarvit, p, t, out);
-    EXPECT_EQ(r.out, std::string(50000, '\n'));
-    EXPECT_EQ(out.writes, 1);
+    EXPECT_EQ(r.out.size(), expected.size());
+    EXPECT_TRUE(r.out == expected) << "the output differs";
+    // Each write but the last is nearly a full block.
+    EXPECT_LE(out.writes, static_cast<int>(expected.size() / console_outblock + 2));
 }
 
 } // namespace

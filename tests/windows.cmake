@@ -1,0 +1,65 @@
+# The Windows build's tests, all run under Wine on this Linux machine: the
+# in-process tables as a Windows program, then the real programs and the zip
+# from this side.  They share one Wine prefix in the build folder (never the
+# user's ~/.wine) and one wineserver, started before the first of them and
+# stopped after the last.
+target_sources(unit_tests PRIVATE host_win_test.cpp)
+# Wine finds no MinGW runtime DLLs, and a Windows machine has none either.
+target_link_options(unit_tests PRIVATE -static)
+
+if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
+  message(WARNING "No Wine found (Debian: wine64): the Windows tests are not registered")
+  return()
+endif()
+list(GET CMAKE_CROSSCOMPILING_EMULATOR 0 wine)
+find_program(WINESERVER wineserver)
+if(NOT WINESERVER)
+  message(WARNING "No wineserver found (Debian: wine): the Windows tests are not registered")
+  return()
+endif()
+
+set(wine_env
+  "WINEPREFIX=${PROJECT_BINARY_DIR}/wine-prefix"
+  # No debugging chatter on standard error, which the tests compare, and
+  # no offer to install .NET or a browser engine while the prefix is made.
+  "WINEDEBUG=-all"
+  "WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=d")
+
+add_test(NAME wine_start
+  COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/wine_prefix.sh start ${wine} ${WINESERVER})
+add_test(NAME wine_stop
+  COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/wine_prefix.sh stop ${wine} ${WINESERVER})
+set_tests_properties(wine_start PROPERTIES FIXTURES_SETUP wine TIMEOUT 120)
+set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine)
+
+# The tables run as one test under the emulator, which CTest puts in front
+# of the program; their own output names each failing case.
+add_test(NAME unit_tests COMMAND unit_tests)
+
+add_test(NAME windows_programs
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/wine_test.sh ${wine}
+          $<TARGET_FILE:zarvit> $<TARGET_FILE:mellox> $<TARGET_FILE:quipner>
+          ${PROJECT_SOURCE_DIR}/examples ${CMAKE_CURRENT_BINARY_DIR}/wine-check)
+
+add_test(NAME windows_zip
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/zip_test.sh ${CMAKE_CPACK_COMMAND}
+          ${PROJECT_BINARY_DIR} ${CMAKE_CURRENT_BINARY_DIR}/zip-check ${wine})
+set_tests_properties(windows_zip PROPERTIES TIMEOUT 120)
+
+# The console's end of input needs a real console: script(1) (util-linux)
+# gives the table a terminal, which Wine makes its console.
+add_test(NAME windows_console
+  COMMAND script -qec "${wine} $<TARGET_FILE:unit_tests> --gtest_filter=windows_console.*" /dev/null)
+set_tests_properties(windows_console PROPERTIES TIMEOUT 20)
+
+set_tests_properties(unit_tests windows_console windows_programs windows_zip PROPERTIES
+  FIXTURES_REQUIRED wine)
+set_tests_properties(wine_start wine_stop unit_tests windows_programs windows_zip PROPERTIES
+  ENVIRONMENT "${wine_env}")
+set_tests_properties(windows_console PROPERTIES
+  ENVIRONMENT "${wine_env};ZARVIT_NEED_CONSOLE=1")
+
+# Each .exe runs on its own: it imports only Windows system DLLs.
+add_test(NAME programs_import_only_system_dlls
+  COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/check_imports.sh ${CMAKE_OBJDUMP}
+          $<TARGET_FILE:zarvit> $<TARGET_FILE:mellox> $<TARGET_FILE:quipner>)
