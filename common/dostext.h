@@ -8,6 +8,7 @@
 #include <cstddef>
 
 constexpr std::size_t dostext_block = 64 * 1024;
+constexpr std::size_t dostext_slack = 64;
 
 struct dostext {
     readfn read;
@@ -17,6 +18,9 @@ struct dostext {
     bool done;         // end of file, Ctrl-Z or a read error: read no more
     int err;           // errno of a failed read, 0 if none
     char block[dostext_block];
+    // The loops copy a fixed width from wherever a short line stands, so
+    // a copy that starts near the block's end may read this far past it.
+    char slack[dostext_slack];
 };
 
 void dostext_init(dostext &f, readfn read, void *ctx);

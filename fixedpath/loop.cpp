@@ -41,6 +41,7 @@ constexpr std::size_t tmpbuf_text = textbuf_max - 1;
 // The bytes the automaton reads, by class.  A 3 waits for input until
 // input has ended; from then on it only empties buffer1.
 enum opclass : std::uint8_t { op_print, op_ended3, op_keep, op_fetch, op_lineend, op_read };
+static_assert(op_lineend == 4 && op_read == 5);
 constexpr std::size_t classes = 8;
 
 // Where a buffer's text came from at a line's start: H (buffer1), B
@@ -240,6 +241,7 @@ bytemask active(const char *p)
 // automaton over its marked bytes and notes every line end.  Stops early
 // at a 3 that must wait for input, and returns the segment offset where
 // classifying stopped.
+template <bool live>
 std::size_t classify(segment &s, buffers &b, const automaton &a, const std::uint8_t *cls,
                      const char *block, std::uint32_t start, const char *end)
 {
@@ -260,14 +262,16 @@ std::size_t classify(segment &s, buffers &b, const automaton &a, const std::uint
         for (bytemask m = chunkmask(p, end, active); m != 0; m &= m - 1) {
             std::size_t k = c * mask_span + static_cast<std::size_t>(std::countr_zero(m));
             std::uint8_t op = cls[static_cast<unsigned char>(base[k])];
-            if (op == op_read) {
+            // Once input has ended no 3 waits, and the test goes.
+            if (live && op == op_read) {
                 stop = k;
                 waits = true;
                 break;
             }
-            // Every marked byte fills the next slot; only a line end keeps it.
+            // Every marked byte fills the next slot; only a line end keeps
+            // it (the one class of 4 among those that get here).
             s.ends[lines] = static_cast<std::uint32_t>(start + k) | state << state_shift;
-            lines += op == op_lineend;
+            lines += op >> 2;
             state = a.next[state][op];
         }
     }
@@ -302,9 +306,9 @@ bool plainline(buffers &b, const automaton &a, std::uint8_t state, std::uint32_t
 bool runsegment(buffers &b, const automaton &a, const segment &s, const char *block,
                 console &con)
 {
-    // A line whose copies would read past the block's storage takes the
-    // plain code, and so does one that finds the output block too full.
-    constexpr std::uint32_t fastlim = dostext_block - copy_width - 1;
+    // A line that finds the output block too full takes the plain code.
+    // (Its copy from the block may read into dostext's slack.)
+    static_assert(copy_width <= dostext_slack);
     constexpr std::size_t outlim = sizeof con.obuf - 2 * copy_width;
     static_assert((copy_width & (copy_width - 1)) == 0);
     const std::size_t nulmask = s.nul ? ~std::size_t{0} : 0;
@@ -335,7 +339,7 @@ bool runsegment(buffers &b, const automaton &a, const segment &s, const char *bl
         // Any length of copy_width (a power of two) or more shows in the
         // bits above it, and so does a recording in a segment with a NUL.
         std::size_t big = p0 | p1 | n | (n & nulmask) * copy_width;
-        bool plain = (big >= copy_width) | (lf - start > 56) | (lf > fastlim) | (con.olen > outlim);
+        bool plain = (big >= copy_width) | (lf - start > 56) | (con.olen > outlim);
         if (plain) {
             if (!plainline(b, a, state, none, start, lf, block, con))
                 return false;
@@ -375,7 +379,8 @@ bool runblock(buffers &b, const automaton &a, std::uint8_t *cls, dostext &src, c
     auto start = static_cast<std::uint32_t>(src.pos - block);
     auto stop = static_cast<std::uint32_t>(end - block);
     while (start < stop) {
-        std::size_t k = classify(s, b, a, cls, block, start, end);
+        std::size_t k = con.inend ? classify<false>(s, b, a, cls, block, start, end)
+                                  : classify<true>(s, b, a, cls, block, start, end);
         if (!runsegment(b, a, s, block, con))
             return false;
         start += static_cast<std::uint32_t>(k);
@@ -392,7 +397,7 @@ bool runblock(buffers &b, const automaton &a, std::uint8_t *cls, dostext &src, c
         if (con.werr)
             return false;
         if (con.inend)
-            cls['3'] = op_ended3;
+            cls[static_cast<unsigned char>('3')] = op_ended3;
         start += 1;
     }
     if (b.from != none) {
@@ -409,11 +414,12 @@ void run_mellox(dostext &src, console &con)
     automaton a;
     derive(a);
     std::uint8_t cls[256] = {};
-    cls['2'] = op_print;
-    cls['3'] = con.inend ? op_ended3 : op_read;
-    cls['4'] = op_keep;
-    cls['5'] = op_fetch;
-    cls['\n'] = op_lineend;
+    auto set = [&](char c, opclass k) { cls[static_cast<unsigned char>(c)] = k; };
+    set('2', op_print);
+    set('3', con.inend ? op_ended3 : op_read);
+    set('4', op_keep);
+    set('5', op_fetch);
+    set('\n', op_lineend);
 
     static const char nothing[copy_width] = {};
     buffers b;

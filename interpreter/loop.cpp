@@ -249,14 +249,13 @@ void swapwhere(std::size_t &a, std::size_t &b, std::uintptr_t mask)
     b ^= d;
 }
 
-// Runs the acting lines of a classified segment.  limit is the end of the
-// block's storage, which the fixed-width copies must not pass.  Returns
-// false once a write has failed.
-bool runsegment(buffers &b, const segment &s, const char *end, const char *limit, console &con)
+// Runs the acting lines of a classified segment.  Returns false once a
+// write has failed.
+bool runsegment(buffers &b, const segment &s, const char *end, console &con)
 {
-    // A line whose copies would read past the storage takes the plain code,
-    // and so does one that finds the output block too full for its copy.
-    const std::size_t fastlim = static_cast<std::size_t>(limit - s.base) - width - 1;
+    // A line that finds the output block too full for its copy takes the
+    // plain code.  (Its copy from the block may read into dostext's slack.)
+    static_assert(copy_width + 1 <= dostext_slack);
     constexpr std::size_t outlim = sizeof con.obuf - width;
     const effect *fx = effects[s.nul];
     // The buffers stay in registers; their NULs are written when the plain
@@ -275,7 +274,7 @@ bool runsegment(buffers &b, const segment &s, const char *end, const char *limit
         const char *line = s.base + off;
         const effect &f = fx[line[0] - '1'];
         std::size_t n = restlen(s, off + 1);
-        bool plain = (n >= f.longrest) | (len1 >= f.longtext) | (off > fastlim) | (olen > outlim);
+        bool plain = (n >= f.longrest) | (len1 >= f.longtext) | (olen > outlim);
         if (plain) {
             settle();
             if (olen > outlim && !con_flush(con))
@@ -350,7 +349,7 @@ long walksegment(buffers &b, segment &s, bytemask first, const char *end, consol
 bool runblock(buffers &b, dostext &src, console &con)
 {
     segment s;
-    const char *end = src.end, *limit = src.block + sizeof src.block;
+    const char *end = src.end;
     b.nul = nullptr;
     bytemask first = 1;
     for (const char *base = src.pos; base < end; base += seg_bytes) {
@@ -364,7 +363,7 @@ bool runblock(buffers &b, dostext &src, console &con)
         } else {
             first = classify<true>(s, base, end, first);
             s.nul = b.nulbefore(base, s.reach, end);
-            if (!runsegment(b, s, end, limit, con))
+            if (!runsegment(b, s, end, con))
                 return false;
             b.walk = s.acting * walk_above < seg_bytes;
         }
