@@ -55,9 +55,17 @@ struct outcome {
     origin in1, in2;   // what buffer1 and buffer2 hold now
 };
 
+// An outcome as masks (all ones or zero) over the lengths of H and B, so
+// that the straight-line code picks a line's texts with no branch: what
+// it prints first and second, and what buffer2 keeps.
+struct picks {
+    std::size_t h0, b0, h1, b1, h2, b2;
+};
+
 struct automaton {
     std::uint8_t next[max_states][classes];
     outcome out[max_states];
+    picks pick[max_states];
 };
 
 // Runs textop over the opcodes of ops on buffers that start as "H" and
@@ -127,6 +135,13 @@ void derive(automaton &a)
             }
             a.next[s][cls[k]] = static_cast<std::uint8_t>(t);
         }
+    }
+    auto mask = [](bool on) { return on ? ~std::size_t{0} : 0; };
+    for (std::size_t s = 0; s < states; ++s) {
+        const outcome &o = a.out[s];
+        a.pick[s] = {mask(o.print[0] == from_h), mask(o.print[0] == from_b),
+                     mask(o.print[1] == from_h), mask(o.print[1] == from_b),
+                     mask(o.in2 == from_h),      mask(o.in2 == from_b)};
     }
 }
 
@@ -301,6 +316,32 @@ bool plainline(buffers &b, const automaton &a, std::uint8_t state, std::uint32_t
     return con.werr == 0;
 }
 
+// Copies the views of H and B into the slots, as the plain code and the
+// next block need them.  A view that is already its slot's text stays;
+// the other takes the slot left over.
+void keepviews(buffers &b, const char *hp, std::size_t lh, const char *bp, std::size_t lb)
+{
+    char *s0 = b.slots[0].text, *s1 = b.slots[1].text;
+    bool h0 = lh > 0 && hp == s0, h1 = lh > 0 && hp == s1;
+    bool b0 = lb > 0 && bp == s0, b1 = lb > 0 && bp == s1;
+    char *hd = h0 || (!h1 && b1) ? s0 : s1;
+    if (!h0 && !h1 && !b0 && !b1)
+        hd = s0;
+    char *bd = hd == s0 ? s1 : s0;
+    // Only a view in the block moves, and never onto the other's slot.
+    if (hd != hp)
+        std::memcpy(hd, hp, lh);
+    if (bd != bp)
+        std::memcpy(bd, bp, lb);
+    hd[lh] = '\0';
+    bd[lb] = '\0';
+    b.text[from_h] = hd;
+    b.text[from_b] = bd;
+    b.len[from_h] = lh;
+    b.len[from_b] = lb;
+    b.check();
+}
+
 // Runs the line ends of a classified segment.  Returns false once a write
 // has failed.
 bool runsegment(buffers &b, const automaton &a, const segment &s, const char *block,
@@ -324,10 +365,17 @@ bool runsegment(buffers &b, const automaton &a, const segment &s, const char *bl
         start = lf + 1;
         i = 1;
     }
+    // H and B are views (where their text stands, and its length), in a
+    // slot or in the block itself: a line hands over its recording by
+    // pointing at it, and prints read from wherever the text stands.  So
+    // no line reads back a buffer that the line before has just written.
+    // The views and the output length stay in registers from line to line.
+    const char *hp = b.text[from_h], *bp = b.text[from_b];
+    std::size_t lh = b.len[from_h], lb = b.len[from_b], olen = con.olen;
     for (; i < s.lines; ++i) {
         std::uint32_t lf = s.ends[i] & offset_bits;
         auto state = static_cast<std::uint8_t>(s.ends[i] >> state_shift);
-        const outcome &o = a.out[state];
+        const picks &x = a.pick[state];
         // The line's first 1, from the marks: exact for a line that fits
         // one look, and longer lines take the plain code.
         std::size_t k = lowmark(marks_from(s.ones, start - s.start));
@@ -335,35 +383,36 @@ bool runsegment(buffers &b, const automaton &a, const segment &s, const char *bl
                             -static_cast<std::uint32_t>(start + k >= lf);
         std::uint32_t from = least(one, lf + 1);
         std::size_t n = lf + 1 - from;   // the line end included
-        std::size_t p0 = b.len[o.print[0]], p1 = b.len[o.print[1]];
+        std::size_t p0 = (lh & x.h0) | (lb & x.b0), p1 = (lh & x.h1) | (lb & x.b1);
         // Any length of copy_width (a power of two) or more shows in the
         // bits above it, and so does a recording in a segment with a NUL.
         std::size_t big = p0 | p1 | n | (n & nulmask) * copy_width;
-        bool plain = (big >= copy_width) | (lf - start > 56) | (con.olen > outlim);
+        bool plain = (big >= copy_width) | (lf - start > 56) | (olen > outlim);
         if (plain) {
+            keepviews(b, hp, lh, bp, lb);
+            con.olen = olen;
             if (!plainline(b, a, state, none, start, lf, block, con))
                 return false;
+            hp = b.text[from_h], bp = b.text[from_b];
+            lh = b.len[from_h], lb = b.len[from_b], olen = con.olen;
         } else {
-            std::memcpy(con.obuf + con.olen, b.text[o.print[0]], copy_width);
-            con.olen += p0;
-            std::memcpy(con.obuf + con.olen, b.text[o.print[1]], copy_width);
-            con.olen += p1;
-            // buffer2 keeps B or H or nothing; buffer1 takes the staged
-            // line into the slot buffer2 does not keep.
-            std::size_t keep = o.in2 != from_h;
-            char *buffer2 = b.text[keep], *buffer1 = b.text[keep ^ 1];
-            std::size_t len2 = b.len[o.in2];
-            std::memcpy(buffer1, block + from, copy_width);
-            buffer1[n] = '\0';
-            buffer2[len2] = '\0';
-            b.text[from_h] = buffer1;
-            b.text[from_b] = buffer2;
-            b.len[from_h] = n;
-            b.len[from_b] = len2;
-            b.check();
+            // A print of nothing copies from H and counts no bytes.
+            auto h = reinterpret_cast<std::uintptr_t>(hp);
+            std::uintptr_t d = h ^ reinterpret_cast<std::uintptr_t>(bp);
+            std::memcpy(con.obuf + olen, reinterpret_cast<const char *>(h ^ (d & x.b0)), copy_width);
+            olen += p0;
+            std::memcpy(con.obuf + olen, reinterpret_cast<const char *>(h ^ (d & x.b1)), copy_width);
+            olen += p1;
+            // buffer2 keeps B, or H, or nothing; buffer1 is the staged line.
+            bp = reinterpret_cast<const char *>(h ^ (d & x.b2));
+            lb = (lh & x.h2) | (lb & x.b2);
+            hp = block + from;
+            lh = n;
         }
         start = lf + 1;
     }
+    keepviews(b, hp, lh, bp, lb);
+    con.olen = olen;
     return true;
 }
 
