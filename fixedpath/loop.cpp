@@ -40,9 +40,8 @@ constexpr std::size_t tmpbuf_text = textbuf_max - 1;
 
 // The bytes the automaton reads, by class.  A 3 waits for input until
 // input has ended; from then on it only empties buffer1.
-// op_none stands for no byte at all (the missing second of a pair): its
-// value holds every other, so that or-ing it in makes any class none.
-enum opclass : std::uint8_t { op_print, op_ended3, op_keep, op_fetch, op_lineend, op_read, op_none = 7 };
+enum opclass : std::uint8_t { op_print, op_ended3, op_keep, op_fetch, op_lineend, op_read };
+static_assert(op_lineend == 4 && op_read == 5);
 constexpr std::size_t classes = 8;
 
 // Where a buffer's text came from at a line's start: H (buffer1), B
@@ -65,10 +64,6 @@ struct picks {
 
 struct automaton {
     std::uint8_t next[max_states][classes];
-    // Two moves at once, by the classes of both bytes: classifying steps a
-    // pair of marked bytes at a time, so that the chain of dependent
-    // lookups it waits on is half as long.
-    std::uint8_t next2[max_states][classes * classes];
     outcome out[max_states];
     picks pick[max_states];
 };
@@ -118,8 +113,7 @@ void derive(automaton &a)
     std::size_t states = 1;
     a.out[0] = observe("", 0);
     for (std::size_t s = 0; s < states; ++s) {
-        for (std::size_t k = 0; k < classes; ++k)
-            a.next[s][k] = static_cast<std::uint8_t>(s);
+        a.next[s][op_read] = static_cast<std::uint8_t>(s);
         a.next[s][op_lineend] = 0;
         for (std::size_t k = 0; k < 4; ++k) {
             char probe[max_states + 1];
@@ -142,9 +136,6 @@ void derive(automaton &a)
             a.next[s][cls[k]] = static_cast<std::uint8_t>(t);
         }
     }
-    for (std::size_t s = 0; s < max_states; ++s)
-        for (std::size_t k = 0; k < classes * classes; ++k)
-            a.next2[s][k] = s < states ? a.next[a.next[s][k / classes]][k % classes] : 0;
     auto mask = [](bool on) { return on ? ~std::size_t{0} : 0; };
     for (std::size_t s = 0; s < states; ++s) {
         const outcome &o = a.out[s];
@@ -283,37 +274,20 @@ std::size_t classify(segment &s, buffers &b, const automaton &a, const std::uint
     for (std::size_t c = 0; c < s.chunks && !waits; ++c) {
         const char *p = base + c * mask_span;
         s.ones[c] = chunkmask(p, end, [](const char *q) { return bytes_equal(q, '1'); });
-        for (bytemask m = chunkmask(p, end, active); m != 0;) {
-            // The lowest two marks; a missing second reads the chunk's
-            // last byte (block or slack) and becomes none.
-            std::size_t k1 = static_cast<std::size_t>(std::countr_zero(m));
-            m &= m - 1;
-            auto lone = static_cast<std::uint8_t>(-static_cast<std::uint8_t>(m == 0) & op_none);
-            std::size_t k2 = lowmark(m);
-            m &= m - 1;
-            std::uint8_t op1 = cls[static_cast<unsigned char>(p[k1])];
-            std::uint8_t op2 = cls[static_cast<unsigned char>(p[k2])] | lone;
-            k1 += c * mask_span;
-            k2 += c * mask_span;
+        for (bytemask m = chunkmask(p, end, active); m != 0; m &= m - 1) {
+            std::size_t k = c * mask_span + static_cast<std::size_t>(std::countr_zero(m));
+            std::uint8_t op = cls[static_cast<unsigned char>(base[k])];
             // Once input has ended no 3 waits, and the test goes.
-            if (live && (op1 == op_read || op2 == op_read)) {
-                if (op1 != op_read) {
-                    s.ends[lines] = static_cast<std::uint32_t>(start + k1) | state << state_shift;
-                    lines += op1 == op_lineend;
-                    state = a.next[state][op1];
-                }
-                stop = op1 == op_read ? k1 : k2;
+            if (live && op == op_read) {
+                stop = k;
                 waits = true;
                 break;
             }
             // Every marked byte fills the next slot; only a line end keeps
-            // it.
-            s.ends[lines] = static_cast<std::uint32_t>(start + k1) | state << state_shift;
-            lines += op1 == op_lineend;
-            std::uint32_t mid = a.next[state][op1];
-            s.ends[lines] = static_cast<std::uint32_t>(start + k2) | mid << state_shift;
-            lines += op2 == op_lineend;
-            state = a.next2[state][op1 * classes + op2];
+            // it (the one class of 4 among those that get here).
+            s.ends[lines] = static_cast<std::uint32_t>(start + k) | state << state_shift;
+            lines += op >> 2;
+            state = a.next[state][op];
         }
     }
     s.ones[s.chunks] = s.ones[s.chunks + 1] = 0;
