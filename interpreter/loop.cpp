@@ -41,6 +41,7 @@ struct slot {
 // opcodes 4 and 5 hand the storage over instead of copying it.
 struct buffers {
     slot slots[2];
+    char scratch[copy_width];
     textpair t;
     // The last line of the block runs on into the next one, recording or
     // not; neither is a line start.
@@ -289,8 +290,12 @@ bool runsegment(buffers &b, const segment &s, const char *end, console &con)
         const char *out = f.newline ? newline : buffer1;
         std::memcpy(con.obuf + olen, out, width);
         olen += (len1 & f.print) | f.newline;
-        // Record: the rest of the line for 1, nothing for the others.
-        std::memcpy(buffer1 + len1, line + 1, width);
+        // Record: the rest of the line for 1, nothing for the others.  The
+        // others copy into scratch space, so that a later print does not
+        // read across a store it would have to wait for.
+        auto scratch = reinterpret_cast<std::uintptr_t>(b.scratch);
+        auto to = scratch ^ ((reinterpret_cast<std::uintptr_t>(buffer1 + len1) ^ scratch) & f.rec);
+        std::memcpy(reinterpret_cast<char *>(to), line + 1, width);
         len1 += n & f.rec;
         len1 = (len1 < textbuf_max ? len1 : textbuf_max) & f.kept;
         // Move: 4 and 5 swap the buffers, then empty the side they left.
