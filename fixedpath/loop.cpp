@@ -377,11 +377,10 @@ bool runsegment(buffers &b, const automaton &a, const segment &s, const char *bl
         auto state = static_cast<std::uint8_t>(s.ends[i] >> state_shift);
         const picks &x = a.pick[state];
         // The line's first 1, from the marks: exact for a line that fits
-        // one look, and longer lines take the plain code.
+        // one look, and longer lines take the plain code.  A 1 found past
+        // the line end, or none, leaves an empty recording.
         std::size_t k = lowmark(marks_from(s.ones, start - s.start));
-        std::uint32_t one = (start + static_cast<std::uint32_t>(k) + 1) |
-                            -static_cast<std::uint32_t>(start + k >= lf);
-        std::uint32_t from = least(one, lf + 1);
+        std::uint32_t from = least(start + static_cast<std::uint32_t>(k) + 1, lf + 1);
         std::size_t n = lf + 1 - from;   // the line end included
         std::size_t p0 = (lh & x.h0) | (lb & x.b0), p1 = (lh & x.h1) | (lb & x.b1);
         // Any length of copy_width (a power of two) or more shows in the
