@@ -67,14 +67,17 @@ inline bytemask bytes_equal(const char *p, char c)
 
 inline bytemask bytes_between(const char *p, char lo, char hi)
 {
-    const __m128i vlo = _mm_set1_epi8(lo);
-    const __m128i vwidth = _mm_set1_epi8(static_cast<char>(hi - lo));
+    auto width = static_cast<unsigned char>(hi - lo);
+    if (width == 0xff)
+        return ~bytemask{0};
+    // x - lo + 128 wraps the range onto the lowest signed values, from
+    // -128 to width - 128: one signed comparison tells it.
+    const __m128i shift = _mm_set1_epi8(static_cast<char>(static_cast<unsigned char>(lo) ^ 0x80));
+    const __m128i limit = _mm_set1_epi8(static_cast<char>(width - 127));
     bytemask m = 0;
     for (int i = 0; i < 4; ++i) {
         __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * i));
-        // x - lo, taken unsigned, is at most hi - lo exactly when x is in range.
-        __m128i off = _mm_sub_epi8(x, vlo);
-        __m128i in = _mm_cmpeq_epi8(_mm_min_epu8(off, vwidth), off);
+        __m128i in = _mm_cmpgt_epi8(limit, _mm_sub_epi8(x, shift));
         m |= bytemask{static_cast<unsigned>(_mm_movemask_epi8(in))} << (16 * i);
     }
     return m;

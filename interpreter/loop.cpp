@@ -158,9 +158,10 @@ bytemask classify(segment &s, const char *base, const char *end, bytemask first)
         if constexpr (collect) {
             // A line starts after every line end, the first one of a
             // chunk after the last byte of the chunk before.
+            // No test for a chunk without acting lines: flatten costs them
+            // less than the guesses such a test would miss.
             bytemask acting = (lf << 1 | carry) & chunkmask(p, end, opcodes);
-            if (acting != 0)
-                s.acting += flatten(acting, c * mask_span, s.starts + s.acting);
+            s.acting += flatten(acting, c * mask_span, s.starts + s.acting);
         }
         carry = lf >> 63;
     }
