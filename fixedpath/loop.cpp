@@ -48,7 +48,8 @@ constexpr std::size_t classes = 8;
 // (buffer2), or nothing.
 enum origin : std::uint8_t { from_h, from_b, empty };
 
-constexpr std::size_t max_states = 64;
+// At most 16, so that a move of the automaton fits one word (below).
+constexpr std::size_t max_states = 16;
 
 struct outcome {
     origin print[2];   // what was printed so far, in order
@@ -64,6 +65,11 @@ struct picks {
 
 struct automaton {
     std::uint8_t next[max_states][classes];
+    // The same moves for classifying, a word per class with the next
+    // state of state s in its bits 4s to 4s + 3: a move is then a shift
+    // and a mask, so that the chain of moves through a segment waits on
+    // no lookup in memory.
+    std::uint64_t move[classes];
     outcome out[max_states];
     picks pick[max_states];
 };
@@ -136,6 +142,11 @@ void derive(automaton &a)
             a.next[s][cls[k]] = static_cast<std::uint8_t>(t);
         }
     }
+    for (std::size_t k = 0; k < classes; ++k) {
+        a.move[k] = 0;
+        for (std::size_t s = 0; s < states; ++s)
+            a.move[k] |= std::uint64_t{a.next[s][k]} << (4 * s);
+    }
     auto mask = [](bool on) { return on ? ~std::size_t{0} : 0; };
     for (std::size_t s = 0; s < states; ++s) {
         const outcome &o = a.out[s];
@@ -175,10 +186,6 @@ struct buffers {
 
 constexpr std::uint32_t none = ~std::uint32_t{0};
 
-// A line end as classifying notes it: its block offset in the low bits,
-// the automaton's state there above them.
-constexpr unsigned state_shift = 17;
-constexpr std::uint32_t offset_bits = (std::uint32_t{1} << state_shift) - 1;
 
 struct segment {
     std::uint32_t start;     // block offset of the segment
@@ -186,7 +193,9 @@ struct segment {
     std::uint32_t carried;   // the recording of a line from before, or none
     std::size_t chunks;
     std::size_t lines;
-    std::uint32_t ends[seg_bytes + 1];
+    // Every line end: its block offset, and the automaton's state there.
+    std::uint32_t lfat[seg_bytes + 1];
+    std::uint8_t lfstate[seg_bytes + 1];
     bytemask ones[seg_chunks + 2];   // the 1s by chunk, for where recordings start
     bool nul;
 };
@@ -268,26 +277,28 @@ std::size_t classify(segment &s, buffers &b, const automaton &a, const std::uint
     std::size_t span = left < seg_bytes + copy_width ? left : seg_bytes + copy_width;
     s.nul = std::memchr(base, '\0', span) != nullptr;
 
-    std::uint32_t state = b.state;
+    std::uint64_t state = b.state;
     std::size_t lines = 0, stop = left < seg_bytes ? left : seg_bytes;
     bool waits = false;
     for (std::size_t c = 0; c < s.chunks && !waits; ++c) {
         const char *p = base + c * mask_span;
         s.ones[c] = chunkmask(p, end, [](const char *q) { return bytes_equal(q, '1'); });
+        auto at = static_cast<std::uint32_t>(start + c * mask_span);
         for (bytemask m = chunkmask(p, end, active); m != 0; m &= m - 1) {
-            std::size_t k = c * mask_span + static_cast<std::size_t>(std::countr_zero(m));
-            std::uint8_t op = cls[static_cast<unsigned char>(base[k])];
+            auto k = static_cast<unsigned>(std::countr_zero(m));
+            unsigned op = cls[static_cast<unsigned char>(p[k])];
             // Once input has ended no 3 waits, and the test goes.
             if (live && op == op_read) {
-                stop = k;
+                stop = c * mask_span + k;
                 waits = true;
                 break;
             }
             // Every marked byte fills the next slot; only a line end keeps
             // it (the one class of 4 among those that get here).
-            s.ends[lines] = static_cast<std::uint32_t>(start + k) | state << state_shift;
+            s.lfat[lines] = at + k;
+            s.lfstate[lines] = static_cast<std::uint8_t>(state);
             lines += op >> 2;
-            state = a.next[state][op];
+            state = a.move[op] >> (4 * state) & 15;
         }
     }
     s.ones[s.chunks] = s.ones[s.chunks + 1] = 0;
@@ -297,7 +308,7 @@ std::size_t classify(segment &s, buffers &b, const automaton &a, const std::uint
     // one ends in, from its start or the segment's.
     auto stopat = static_cast<std::uint32_t>(start + stop);
     if (lines > 0)
-        b.from = firstone((s.ends[lines - 1] & offset_bits) + 1, stopat, block);
+        b.from = firstone(s.lfat[lines - 1] + 1, stopat, block);
     else
         b.from = least(b.from, firstone(start, stopat, block));
     return stop;
@@ -358,8 +369,8 @@ bool runsegment(buffers &b, const automaton &a, const segment &s, const char *bl
     // A first line whose recording began before the segment (in tmpbuf,
     // when it began in an earlier block) takes the plain code.
     if (s.carried != none && s.lines > 0) {
-        std::uint32_t lf = s.ends[0] & offset_bits;
-        auto state = static_cast<std::uint8_t>(s.ends[0] >> state_shift);
+        std::uint32_t lf = s.lfat[0];
+        std::uint8_t state = s.lfstate[0];
         if (!plainline(b, a, state, s.carried, start, lf, block, con))
             return false;
         start = lf + 1;
@@ -373,8 +384,8 @@ bool runsegment(buffers &b, const automaton &a, const segment &s, const char *bl
     const char *hp = b.text[from_h], *bp = b.text[from_b];
     std::size_t lh = b.len[from_h], lb = b.len[from_b], olen = con.olen;
     for (; i < s.lines; ++i) {
-        std::uint32_t lf = s.ends[i] & offset_bits;
-        auto state = static_cast<std::uint8_t>(s.ends[i] >> state_shift);
+        std::uint32_t lf = s.lfat[i];
+        std::uint8_t state = s.lfstate[i];
         const picks &x = a.pick[state];
         // The line's first 1, from the marks: exact for a line that fits
         // one look, and longer lines take the plain code.  A 1 found past
