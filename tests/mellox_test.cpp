@@ -22,16 +22,6 @@ std::string every_offset(bool expect)
     return s;
 }
 
-// The parts one after the other (GCC 12 warns wrongly of overlaps in
-// long chains of +).
-template <class... Parts>
-std::string cat(const Parts &...parts)
-{
-    std::string s;
-    (s.append(parts), ...);
-    return s;
-}
-
 // Line ends at every one of the 64 offsets of the masks: a pattern of odd
 // length, repeated.
 std::string odd_period(bool expect)

@@ -28,16 +28,6 @@ std::string every_length(bool nul, bool expect)
     return s;
 }
 
-// The parts one after the other (GCC 12 warns wrongly of overlaps in
-// long chains of +).
-template <class... Parts>
-std::string cat(const Parts &...parts)
-{
-    std::string s;
-    (s.append(parts), ...);
-    return s;
-}
-
 // A line end at every one of the 64 offsets of the masks: lines in a
 // pattern of odd length, so that its line ends fall everywhere as it
 // repeats, printed as they go.
