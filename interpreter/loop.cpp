@@ -17,7 +17,9 @@
 // lines no predictor could guess such a branch, and a miss cost more than
 // all the other work of a short line.  The rare cases (opcode 3, lines
 // too long for the fixed copies, NUL bytes, lines at the block's end or
-// across it) leave that code for the plain one, which is textop.
+// across it) leave that code for the plain one, which is textop.  Where
+// the acting lines are long, a stretch of lines is walked instead, one
+// line at a time on the plain code, by line ends found as it goes.
 
 namespace {
 
@@ -140,10 +142,8 @@ struct segment {
 };
 
 // Classifies the segment at base (a line start when first is 1) up to end:
-// the one place that decides where lines start and which act (a walked
-// segment needs only its line ends).  Returns the mark of a line start at
-// the next segment.
-template <bool collect>
+// the one place that decides where lines start and which act.  Returns
+// the mark of a line start at the next segment.
 bytemask classify(segment &s, const char *base, const char *end, bytemask first)
 {
     auto left = static_cast<std::size_t>(end - base);
@@ -155,14 +155,12 @@ bytemask classify(segment &s, const char *base, const char *end, bytemask first)
         const char *p = base + c * mask_span;
         bytemask lf = chunkmask(p, end, lineends);
         s.lf[c] = lf;
-        if constexpr (collect) {
-            // A line starts after every line end, the first one of a
-            // chunk after the last byte of the chunk before.
-            // No test for a chunk without acting lines: flatten costs them
-            // less than the guesses such a test would miss.
-            bytemask acting = (lf << 1 | carry) & chunkmask(p, end, opcodes);
-            s.acting += flatten(acting, c * mask_span, s.starts + s.acting);
-        }
+        // A line starts after every line end, the first one of a chunk
+        // after the last byte of the chunk before.  No test for a chunk
+        // without acting lines: flatten costs them less than the guesses
+        // such a test would miss.
+        bytemask acting = (lf << 1 | carry) & chunkmask(p, end, opcodes);
+        s.acting += flatten(acting, c * mask_span, s.starts + s.acting);
         carry = lf >> 63;
     }
     const char *next = base + s.chunks * mask_span;
@@ -199,15 +197,15 @@ const char *lineend(const segment &s, std::size_t t, const char *end)
 }
 
 // The plain code for the acting line at line whose line end is at lf (or
-// the block's end).  Returns false once a write has failed.
-inline bool runline(buffers &b, const segment &s, const char *line, const char *lf, console &con)
+// the block's end); a recording that clean says holds no NUL is copied as
+// it is.  Returns false once a write has failed.
+inline bool runline(buffers &b, const char *line, const char *lf, bool clean, console &con)
 {
     textpair &t = b.t;
     char op = *line;
     if (op == '1') {
         auto n = static_cast<std::size_t>(lf - line - 1);
-        // Text the segment's look for NUL covered is copied as it is.
-        if (!s.nul && lf <= s.reach) {
+        if (clean) {
             n = std::min(n, textbuf_max - t.len1);
             std::memcpy(t.buffer1 + t.len1, line + 1, n);
             t.len1 += n;
@@ -232,7 +230,8 @@ bool plainline(buffers &b, const segment &s, std::size_t off, const char *end, c
     const char *lf = *line == '1' ? lineend(s, off + 1, end) : end;
     if (*line == '1' && lf == end)
         b.pending = buffers::recording;
-    return runline(b, s, line, lf, con);
+    // Text the segment's look for NUL covered is copied as it is.
+    return runline(b, line, lf, !s.nul && lf <= s.reach, con);
 }
 
 // Swaps a and b where mask is all ones, with no branch.
@@ -309,69 +308,75 @@ bool runsegment(buffers &b, const segment &s, const char *end, console &con)
     return true;
 }
 
-// Runs the lines that start in a segment of long lines, one at a time on
-// the plain code, by their line ends as they come: a line of its own
-// costs more than a missed guess at its opcode.  Returns the number of
-// acting lines, or -1 once a write has failed.
-long walksegment(buffers &b, segment &s, bytemask first, const char *end, console &con)
+// Runs the lines of a stretch of long lines from base (a line start when
+// first is 1) one at a time on the plain code, by their line ends as they
+// are found: a line of its own costs more than a missed guess at its
+// opcode.  Goes on to the end of the first line that ends a segment's
+// length or more past base, and returns where the next line starts (or
+// end), counting the acting lines in acting; returns null once a write
+// has failed.
+const char *walk(buffers &b, const char *base, bytemask first, const char *end, console &con,
+                 std::size_t &acting)
 {
-    // Only a recording needs to know of NULs; long comment lines never ask.
-    bool looked = false;
-    const char *stop = end - s.base > static_cast<std::ptrdiff_t>(seg_bytes) ? s.base + seg_bytes : end;
-    // The line that runs into the segment from before is not its own.
-    const char *start = first ? s.base : nullptr;
-    long acting = 0;
-    for (std::size_t c = 0; c < s.chunks; ++c) {
-        for (bytemask m = s.lf[c]; m != 0; m &= m - 1) {
-            const char *lf = s.base + c * mask_span + lowmark(m);
+    const char *stop = end - base > static_cast<std::ptrdiff_t>(seg_bytes) ? base + seg_bytes : end;
+    // The line that runs into the stretch from before is not its own.
+    const char *start = first ? base : nullptr;
+    acting = 0;
+    for (const char *chunk = base; chunk < end; chunk += mask_span) {
+        for (bytemask m = chunkmask(chunk, end, lineends); m != 0; m &= m - 1) {
+            const char *lf = chunk + lowmark(m);
             const char *line = start;
             start = lf + 1;
-            if (!line || *line < '1' || *line > '6')
-                continue;
-            ++acting;
-            if (*line == '1' && !looked) {
-                s.nul = b.nulbefore(s.base, s.reach, end);
-                looked = true;
+            if (line && *line >= '1' && *line <= '6') {
+                ++acting;
+                // Only a recording needs to know of NULs; long comment
+                // lines never ask.
+                bool clean = *line != '1' || !b.nulbefore(line, lf, end);
+                if (!runline(b, line, lf, clean, con))
+                    return nullptr;
             }
-            if (!runline(b, s, line, lf, con))
-                return -1;
+            if (start >= stop)
+                return start;
         }
     }
-    // A line that starts here and ends further on.
-    if (start && start < stop && *start >= '1' && *start <= '6') {
+    // The last line runs on into the next block.
+    if (start && start < end && *start >= '1' && *start <= '6') {
         ++acting;
-        if (!looked)
-            s.nul = b.nulbefore(s.base, s.reach, end);
-        if (!plainline(b, s, static_cast<std::size_t>(start - s.base), end, con))
-            return -1;
+        if (*start == '1')
+            b.pending = buffers::recording;
+        if (!runline(b, start, end, *start != '1' || !b.nulbefore(start, end, end), con))
+            return nullptr;
     }
-    return acting;
+    return end;
 }
 
 // Runs the lines of the block from src.pos, a line start, to its end, a
-// segment at a time.  A segment runs on the straight-line code or is
-// walked, as the segment before it found its acting lines short or long.
-// Returns false once a write has failed.
+// segment at a time.  A segment runs on the straight-line code, or a
+// stretch of about a segment's length is walked, as the stretch before it
+// found its acting lines short or long.  Returns false once a write has
+// failed.
 bool runblock(buffers &b, dostext &src, console &con)
 {
     segment s;
     const char *end = src.end;
     b.nul = nullptr;
     bytemask first = 1;
-    for (const char *base = src.pos; base < end; base += seg_bytes) {
+    for (const char *base = src.pos; base < end;) {
         if (b.walk) {
-            bytemask next = classify<false>(s, base, end, first);
-            long acting = walksegment(b, s, first, end, con);
-            if (acting < 0)
+            std::size_t acting;
+            const char *next = walk(b, base, first, end, con, acting);
+            if (!next)
                 return false;
-            b.walk = static_cast<std::size_t>(acting) * walk_above < seg_bytes;
-            first = next;
+            b.walk = acting * walk_above < static_cast<std::size_t>(next - base);
+            base = next;
+            first = 1;
         } else {
-            first = classify<true>(s, base, end, first);
+            first = classify(s, base, end, first);
             s.nul = b.nulbefore(base, s.reach, end);
             if (!runsegment(b, s, end, con))
                 return false;
             b.walk = s.acting * walk_above < seg_bytes;
+            base += seg_bytes;
         }
     }
     if (end[-1] != '\n' && b.pending == buffers::at_start)
