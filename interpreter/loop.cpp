@@ -196,30 +196,42 @@ const char *lineend(const segment &s, std::size_t t, const char *end)
     return lf ? lf : end;
 }
 
-// The plain code for the acting line at line whose line end is at lf (or
-// the block's end); a recording that clean says holds no NUL is copied as
-// it is.  Returns false once a write has failed.
-inline bool runline(buffers &b, const char *line, const char *lf, bool clean, console &con)
+// The plain code for a recording at line, whose line end is at lf (or the
+// block's end); one that clean says holds no NUL is copied as it is.
+inline void record(buffers &b, const char *line, const char *lf, bool clean)
 {
     textpair &t = b.t;
-    char op = *line;
-    if (op == '1') {
-        auto n = static_cast<std::size_t>(lf - line - 1);
-        if (clean) {
-            n = std::min(n, textbuf_max - t.len1);
-            std::memcpy(t.buffer1 + t.len1, line + 1, n);
-            t.len1 += n;
-            t.buffer1[t.len1] = '\0';
-        } else {
-            t.len1 = appendtext(t.buffer1, t.len1, line + 1, n, textbuf_max);
-        }
-    } else if (op == '6') {
-        con_put(con, "\n", 1);
+    auto n = static_cast<std::size_t>(lf - line - 1);
+    if (clean) {
+        n = std::min(n, textbuf_max - t.len1);
+        std::memcpy(t.buffer1 + t.len1, line + 1, n);
+        t.len1 += n;
+        t.buffer1[t.len1] = '\0';
     } else {
-        textop(op, t, con);
+        t.len1 = appendtext(t.buffer1, t.len1, line + 1, n, textbuf_max);
     }
     b.check();
+}
+
+// The plain code for the opcodes 2 to 6.  Returns false once a write has
+// failed.
+inline bool act(char op, buffers &b, console &con)
+{
+    if (op == '6')
+        con_put(con, "\n", 1);
+    else
+        textop(op, b.t, con);
+    b.check();
     return con.werr == 0;
+}
+
+// The plain code for any acting line.
+inline bool runline(buffers &b, const char *line, const char *lf, bool clean, console &con)
+{
+    if (*line != '1')
+        return act(*line, b, con);
+    record(b, line, lf, clean);
+    return true;
 }
 
 // The same for the acting line at offset off of s, its line end still to
@@ -327,12 +339,16 @@ const char *walk(buffers &b, const char *base, bytemask first, const char *end, 
             const char *lf = chunk + lowmark(m);
             const char *line = start;
             start = lf + 1;
-            if (line && *line >= '1' && *line <= '6') {
+            if (!line)
+                continue;
+            // Only a recording needs to know of NULs; long comment lines
+            // never ask.
+            if (*line == '1') {
                 ++acting;
-                // Only a recording needs to know of NULs; long comment
-                // lines never ask.
-                bool clean = *line != '1' || !b.nulbefore(line, lf, end);
-                if (!runline(b, line, lf, clean, con))
+                record(b, line, lf, !b.nulbefore(line, lf, end));
+            } else if (*line >= '2' && *line <= '6') {
+                ++acting;
+                if (!act(*line, b, con))
                     return nullptr;
             }
             if (start >= stop)
