@@ -11,17 +11,18 @@
 // line the buffers only move: at its start buffer1 holds H (the previous
 // line's hand-over) and buffer2 holds B, and opcodes 2 to 5 print them,
 // move them or drop them, nothing else (a 3 once input has ended only
-// empties buffer1).  The effect of any line is then one of a few dozen
-// outcomes: at most two prints (H and B, each at most once) and what
-// buffer2 holds at the line end.  A small automaton over the opcodes
+// empties buffer1).  The effect of any line is then one of a few
+// outcomes (eleven): at most two prints (H and B, each at most once) and
+// what buffer2 holds at the line end.  A small automaton over the opcodes
 // follows it, its states and moves derived at start-up by running textop
 // itself over buffers that hold H and B.
 //
 // A block goes a segment (4 KiB) at a time.  Classifying it runs the
-// automaton over the marked bytes (line ends and 1 to 5) with no branch
-// on which came, and notes for every line end the line's state and where
-// its recording starts.  Then every line runs the same straight-line code:
-// two prints and the hand-over, as copies of a fixed width.  The buffers
+// automaton over the marked bytes (line ends and 2 to 5) with no branch
+// on which came, and notes for every line end the line's state; the marks
+// of the 1s tell where its recording starts.  Then every line runs the
+// same straight-line code: two prints as copies of a fixed width, and the
+// hand-over, which points at the recording where it stands.  The buffers
 // are not touched within a line, so a line's effect is carried out at its
 // end.  The rare cases take the plain code: a 3 while input may still
 // come (it must wait, in order, so what the line did so far is carried out
@@ -56,13 +57,6 @@ struct outcome {
     origin in1, in2;   // what buffer1 and buffer2 hold now
 };
 
-// An outcome as masks (all ones or zero) over the lengths of H and B, so
-// that the straight-line code picks a line's texts with no branch: what
-// it prints first and second, and what buffer2 keeps.
-struct picks {
-    std::size_t h0, b0, h1, b1, h2, b2;
-};
-
 struct automaton {
     std::uint8_t next[max_states][classes];
     // The same moves for classifying, a word per class with the next
@@ -71,7 +65,6 @@ struct automaton {
     // no lookup in memory.
     std::uint64_t move[classes];
     outcome out[max_states];
-    picks pick[max_states];
 };
 
 // Runs textop over the opcodes of ops on buffers that start as "H" and
@@ -146,13 +139,6 @@ void derive(automaton &a)
         a.move[k] = 0;
         for (std::size_t s = 0; s < states; ++s)
             a.move[k] |= std::uint64_t{a.next[s][k]} << (4 * s);
-    }
-    auto mask = [](bool on) { return on ? ~std::size_t{0} : 0; };
-    for (std::size_t s = 0; s < states; ++s) {
-        const outcome &o = a.out[s];
-        a.pick[s] = {mask(o.print[0] == from_h), mask(o.print[0] == from_b),
-                     mask(o.print[1] == from_h), mask(o.print[1] == from_b),
-                     mask(o.in2 == from_h),      mask(o.in2 == from_b)};
     }
 }
 
@@ -380,48 +366,47 @@ bool runsegment(buffers &b, const automaton &a, const segment &s, const char *bl
     // slot or in the block itself: a line hands over its recording by
     // pointing at it, and prints read from wherever the text stands.  So
     // no line reads back a buffer that the line before has just written.
-    // The views and the output length stay in registers from line to line.
-    const char *hp = b.text[from_h], *bp = b.text[from_b];
-    std::size_t lh = b.len[from_h], lb = b.len[from_b], olen = con.olen;
+    // The views are indexed by origin, as the outcomes name them, the
+    // third always empty.
+    const char *view[3] = {b.text[from_h], b.text[from_b], b.text[empty]};
+    std::size_t len[3] = {b.len[from_h], b.len[from_b], 0};
+    std::size_t olen = con.olen;
     for (; i < s.lines; ++i) {
         std::uint32_t lf = s.lfat[i];
         std::uint8_t state = s.lfstate[i];
-        const picks &x = a.pick[state];
+        const outcome &o = a.out[state];
         // The line's first 1, from the marks: exact for a line that fits
         // one look, and longer lines take the plain code.  A 1 found past
         // the line end, or none, leaves an empty recording.
         std::size_t k = lowmark(marks_from(s.ones, start - s.start));
         std::uint32_t from = least(start + static_cast<std::uint32_t>(k) + 1, lf + 1);
         std::size_t n = lf + 1 - from;   // the line end included
-        std::size_t p0 = (lh & x.h0) | (lb & x.b0), p1 = (lh & x.h1) | (lb & x.b1);
+        std::size_t p0 = len[o.print[0]], p1 = len[o.print[1]];
         // Any length of copy_width (a power of two) or more shows in the
         // bits above it, and so does a recording in a segment with a NUL.
         std::size_t big = p0 | p1 | n | (n & nulmask) * copy_width;
         bool plain = (big >= copy_width) | (lf - start > 56) | (olen > outlim);
         if (plain) {
-            keepviews(b, hp, lh, bp, lb);
+            keepviews(b, view[from_h], len[from_h], view[from_b], len[from_b]);
             con.olen = olen;
             if (!plainline(b, a, state, none, start, lf, block, con))
                 return false;
-            hp = b.text[from_h], bp = b.text[from_b];
-            lh = b.len[from_h], lb = b.len[from_b], olen = con.olen;
+            view[from_h] = b.text[from_h], view[from_b] = b.text[from_b];
+            len[from_h] = b.len[from_h], len[from_b] = b.len[from_b], olen = con.olen;
         } else {
-            // A print of nothing copies from H and counts no bytes.
-            auto h = reinterpret_cast<std::uintptr_t>(hp);
-            std::uintptr_t d = h ^ reinterpret_cast<std::uintptr_t>(bp);
-            std::memcpy(con.obuf + olen, reinterpret_cast<const char *>(h ^ (d & x.b0)), copy_width);
+            std::memcpy(con.obuf + olen, view[o.print[0]], copy_width);
             olen += p0;
-            std::memcpy(con.obuf + olen, reinterpret_cast<const char *>(h ^ (d & x.b1)), copy_width);
+            std::memcpy(con.obuf + olen, view[o.print[1]], copy_width);
             olen += p1;
             // buffer2 keeps B, or H, or nothing; buffer1 is the staged line.
-            bp = reinterpret_cast<const char *>(h ^ (d & x.b2));
-            lb = (lh & x.h2) | (lb & x.b2);
-            hp = block + from;
-            lh = n;
+            view[from_b] = view[o.in2];
+            len[from_b] = len[o.in2];
+            view[from_h] = block + from;
+            len[from_h] = n;
         }
         start = lf + 1;
     }
-    keepviews(b, hp, lh, bp, lb);
+    keepviews(b, view[from_h], len[from_h], view[from_b], len[from_b]);
     con.olen = olen;
     return true;
 }
