@@ -2,6 +2,12 @@
 // mask with bit k set when byte k is one the loop acts on.  The loops then
 // visit only the marked bytes (lowest bit first), with no test per byte and
 // no branch on where in a word or a line they stand.
+//
+// This is the one place that knows the instruction set.  x86-64 always has
+// SSE2; every other machine, and builds configured with
+// -DZARVIT_PORTABLE=ON (which run the whole suite on it here too), use the
+// plain loops.  Both are always compiled, so the tests hold each of them to
+// the same reference.
 #pragma once
 
 #include <bit>
@@ -9,7 +15,8 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(ZARVIT_PORTABLE)
+#define ZARVIT_MASK_SSE2 1
 #include <emmintrin.h>
 #endif
 
@@ -17,9 +24,35 @@ using bytemask = std::uint64_t;
 
 constexpr std::size_t mask_span = 64;
 
-#if defined(__SSE2__)
+namespace portable {
 
 // Bit k set for every byte p[k] (k < 64) equal to c.
+inline bytemask bytes_equal(const char *p, char c)
+{
+    bytemask m = 0;
+    for (std::size_t k = 0; k < mask_span; ++k)
+        m |= bytemask{p[k] == c} << k;
+    return m;
+}
+
+// Bit k set for every byte p[k] (k < 64) from lo to hi.
+inline bytemask bytes_between(const char *p, char lo, char hi)
+{
+    bytemask m = 0;
+    for (std::size_t k = 0; k < mask_span; ++k) {
+        auto b = static_cast<unsigned char>(p[k]);
+        bool hit = b >= static_cast<unsigned char>(lo) && b <= static_cast<unsigned char>(hi);
+        m |= bytemask{hit} << k;
+    }
+    return m;
+}
+
+} // namespace portable
+
+#if defined(ZARVIT_MASK_SSE2)
+
+namespace sse2 {
+
 inline bytemask bytes_equal(const char *p, char c)
 {
     const __m128i v = _mm_set1_epi8(c);
@@ -32,46 +65,45 @@ inline bytemask bytes_equal(const char *p, char c)
     return m;
 }
 
-// Bit k set for every byte p[k] (k < 64) equal to c or from lo to hi.
-inline bytemask bytes_equal_or_between(const char *p, char c, char lo, char hi)
+inline bytemask bytes_between(const char *p, char lo, char hi)
 {
-    const __m128i vc = _mm_set1_epi8(c);
-    const __m128i vlo = _mm_set1_epi8(lo);
-    const __m128i vwidth = _mm_set1_epi8(static_cast<char>(hi - lo));
+    auto width = static_cast<unsigned char>(hi - lo);
+    if (width == 0xff)
+        return ~bytemask{0};
+    // x - lo + 128 wraps the range onto the lowest signed values, from
+    // -128 to width - 128: one signed comparison tells it.
+    const __m128i shift = _mm_set1_epi8(static_cast<char>(static_cast<unsigned char>(lo) ^ 0x80));
+    const __m128i limit = _mm_set1_epi8(static_cast<char>(width - 127));
     bytemask m = 0;
     for (int i = 0; i < 4; ++i) {
         __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * i));
-        // x - lo, taken unsigned, is at most hi - lo exactly when x is in range.
-        __m128i off = _mm_sub_epi8(x, vlo);
-        __m128i in = _mm_cmpeq_epi8(_mm_min_epu8(off, vwidth), off);
-        __m128i hit = _mm_or_si128(in, _mm_cmpeq_epi8(x, vc));
-        m |= bytemask{static_cast<unsigned>(_mm_movemask_epi8(hit))} << (16 * i);
+        __m128i in = _mm_cmpgt_epi8(limit, _mm_sub_epi8(x, shift));
+        m |= bytemask{static_cast<unsigned>(_mm_movemask_epi8(in))} << (16 * i);
     }
     return m;
 }
+
+} // namespace sse2
+
+namespace mask_isa = sse2;
+constexpr const char *mask_isa_name = "sse2";
 
 #else
 
-inline bytemask bytes_equal(const char *p, char c)
-{
-    bytemask m = 0;
-    for (std::size_t k = 0; k < mask_span; ++k)
-        m |= bytemask{p[k] == c} << k;
-    return m;
-}
-
-inline bytemask bytes_equal_or_between(const char *p, char c, char lo, char hi)
-{
-    bytemask m = 0;
-    for (std::size_t k = 0; k < mask_span; ++k) {
-        auto b = static_cast<unsigned char>(p[k]);
-        bool hit = p[k] == c || (b >= static_cast<unsigned char>(lo) && b <= static_cast<unsigned char>(hi));
-        m |= bytemask{hit} << k;
-    }
-    return m;
-}
+namespace mask_isa = portable;
+constexpr const char *mask_isa_name = "portable";
 
 #endif
+
+inline bytemask bytes_equal(const char *p, char c)
+{
+    return mask_isa::bytes_equal(p, c);
+}
+
+inline bytemask bytes_between(const char *p, char lo, char hi)
+{
+    return mask_isa::bytes_between(p, lo, hi);
+}
 
 // The chunk of a block at p, whose end is end: a chunk shorter than 64 bytes
 // is read from a copy padded with zeros, so nothing past end is looked at.
@@ -87,8 +119,46 @@ inline bytemask chunkmask(const char *p, const char *end, Mark mark)
     return mark(pad);
 }
 
-// The offset of the lowest marked byte of m, which is not 0.
+// The offset of the lowest marked byte of m, or 63 when m is empty: the
+// loops that write one slot per possible mark use it unconditionally and
+// count only the slots that were marks.
 inline std::size_t lowmark(bytemask m)
 {
-    return static_cast<std::size_t>(std::countr_zero(m));
+    return static_cast<std::size_t>(std::countr_zero(m | bytemask{1} << 63));
+}
+
+// The marks of words (a mask per 64 bytes, in order) from bit t on: at
+// least 57 of them, zero above.  words[t / 64 + 1] must exist.
+inline bytemask marks_from(const bytemask *words, std::size_t t)
+{
+#if defined(ZARVIT_MASK_SSE2)
+    // x86 keeps the words in memory order: eight bytes from t's byte.
+    bytemask m;
+    std::memcpy(&m, reinterpret_cast<const char *>(words) + t / 8, sizeof m);
+    return m >> t % 8;
+#else
+    std::size_t w = t / mask_span, k = t % mask_span;
+    // Shifting twice keeps the count below 64 when k is 0.
+    return words[w] >> k | (words[w + 1] << 1) << (63 - k);
+#endif
+}
+
+// Appends the offsets base + k of the marks of m to out, and returns how
+// many there were.  Six slots are written whatever m holds, so that a chunk
+// with up to six marks (short lines average about five to a chunk) costs no
+// branch on their number.  out must have room for max(6, marks) offsets.
+template <class Offset>
+inline std::size_t flatten(bytemask m, std::size_t base, Offset *out)
+{
+    std::size_t n = 0;
+    for (int k = 0; k < 6; ++k) {
+        out[k] = static_cast<Offset>(base + lowmark(m));
+        n += m != 0;
+        m &= m - 1;
+    }
+    while (m != 0) {
+        out[n++] = static_cast<Offset>(base + lowmark(m));
+        m &= m - 1;
+    }
+    return n;
 }

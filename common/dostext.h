@@ -8,6 +8,7 @@
 #include <cstddef>
 
 constexpr std::size_t dostext_block = 64 * 1024;
+constexpr std::size_t dostext_slack = 64;
 
 struct dostext {
     readfn read;
@@ -17,6 +18,9 @@ struct dostext {
     bool done;         // end of file, Ctrl-Z or a read error: read no more
     int err;           // errno of a failed read, 0 if none
     char block[dostext_block];
+    // The loops copy a fixed width from wherever a short line stands, so
+    // a copy that starts near the block's end may read this far past it.
+    char slack[dostext_slack];
 };
 
 void dostext_init(dostext &f, readfn read, void *ctx);
@@ -25,10 +29,3 @@ void dostext_init(dostext &f, readfn read, void *ctx);
 // when there is nothing more to read.
 bool dostext_fill(dostext &f);
 
-// The next byte, or -1 at the end of the program text.
-inline int dostext_getc(dostext &f)
-{
-    if (f.pos == f.end && !dostext_fill(f))
-        return -1;
-    return static_cast<unsigned char>(*f.pos++);
-}

@@ -49,26 +49,6 @@ inline void movetext(char *to, std::size_t &tolen, char *from, std::size_t &from
 
 // Appends the n bytes at s to the len characters in buf, leaving out NUL
 // bytes, until buf holds limit characters; the rest is dropped.  Returns
-// the new length.
-std::size_t appendspan(char *buf, std::size_t len, const char *s, std::size_t n,
+// the new length.  Both interpreters record through it.
+std::size_t appendtext(char *buf, std::size_t len, const char *s, std::size_t n,
                        std::size_t limit);
-
-// appendspan for a span known to hold no NUL: one copy of what fits.
-inline std::size_t appendplain(char *buf, std::size_t len, const char *s, std::size_t n,
-                               std::size_t limit)
-{
-    if (n > limit - len)
-        n = limit - len;
-    std::memcpy(buf + len, s, n);
-    len += n;
-    buf[len] = '\0';
-    return len;
-}
-
-// The first NUL of [s, end), or end: spans of a block before it can be
-// appended plain.
-inline const char *firstnul(const char *s, const char *end)
-{
-    const char *z = static_cast<const char *>(std::memchr(s, '\0', end - s));
-    return z ? z : end;
-}

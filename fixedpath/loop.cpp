@@ -1,104 +1,489 @@
 #include "fixedpath/loop.h"
 
 #include "common/bytemask.h"
-#include "common/textbuf.h"
+#include "common/textops.h"
 
+#include <cstdint>
 #include <cstring>
 
+// How the loop goes.  Every character is an opcode here, and every line
+// end replaces buffer1 with the line's staged recording.  So within a
+// line the buffers only move: at its start buffer1 holds H (the previous
+// line's hand-over) and buffer2 holds B, and opcodes 2 to 5 print them,
+// move them or drop them, nothing else (a 3 once input has ended only
+// empties buffer1).  The effect of any line is then one of a few
+// outcomes (eleven): at most two prints (H and B, each at most once) and
+// what buffer2 holds at the line end.  A small automaton over the opcodes
+// follows it, its states and moves derived at start-up by running textop
+// itself over buffers that hold H and B.
+//
+// A block goes a segment (4 KiB) at a time.  Classifying it runs the
+// automaton over the marked bytes (line ends and 2 to 5) with no branch
+// on which came, and notes for every line end the line's state; the marks
+// of the 1s tell where its recording starts.  Then every line runs the
+// same straight-line code: two prints as copies of a fixed width, and the
+// hand-over, which points at the recording where it stands.  The buffers
+// are not touched within a line, so a line's effect is carried out at its
+// end.  The rare cases take the plain code: a 3 while input may still
+// come (it must wait, in order, so what the line did so far is carried out
+// first), prints and recordings too long for the fixed copies, NUL bytes,
+// lines across blocks.
+
+namespace {
+
+// The width of the fixed copies: a line's prints and its recording, line
+// end included, of fewer characters take the straight-line code.
+constexpr std::size_t copy_width = 32;
+constexpr std::size_t seg_chunks = 64;
+constexpr std::size_t seg_bytes = seg_chunks * mask_span;
 // Room for the text of a staged line: its line end always fits after it.
 constexpr std::size_t tmpbuf_text = textbuf_max - 1;
 
-// The characters that do something: the line end and the opcodes 1 to 5.
-// Every other one is only recorded, so runs of them are taken whole.
-static bytemask active(const char *p)
+// The bytes the automaton reads, by class.  A 3 waits for input until
+// input has ended; from then on it only empties buffer1.
+enum opclass : std::uint8_t { op_print, op_ended3, op_keep, op_fetch, op_lineend, op_read };
+static_assert(op_lineend == 4 && op_read == 5);
+constexpr std::size_t classes = 8;
+
+// Where a buffer's text came from at a line's start: H (buffer1), B
+// (buffer2), or nothing.
+enum origin : std::uint8_t { from_h, from_b, empty };
+
+// At most 16, so that a move of the automaton fits one word (below).
+constexpr std::size_t max_states = 16;
+
+struct outcome {
+    origin print[2];   // what was printed so far, in order
+    origin in1, in2;   // what buffer1 and buffer2 hold now
+};
+
+struct automaton {
+    std::uint8_t next[max_states][classes];
+    // The same moves for classifying, a word per class with the next
+    // state of state s in its bits 4s to 4s + 3: a move is then a shift
+    // and a mask, so that the chain of moves through a segment waits on
+    // no lookup in memory.
+    std::uint64_t move[classes];
+    outcome out[max_states];
+};
+
+// Runs textop over the opcodes of ops on buffers that start as "H" and
+// "B", through a console whose input has ended and which keeps what is
+// printed, and reads off the outcome.
+outcome observe(const char *ops, std::size_t n)
 {
-    return bytes_equal_or_between(p, '\n', '1', '5');
+    static console scratch;
+    con_init(scratch, nullptr, nullptr, nullptr, nullptr);
+    scratch.inend = true;
+    textbuf b1, b2;
+    std::memcpy(b1, "H", 2);
+    std::memcpy(b2, "B", 2);
+    textpair t{b1, b2, 1, 1};
+    for (std::size_t k = 0; k < n; ++k)
+        textop(ops[k], t, scratch);
+    auto which = [](const char *s, std::size_t len) {
+        return len == 0 ? empty : *s == 'H' ? from_h : from_b;
+    };
+    outcome o{};
+    o.print[0] = scratch.olen > 0 ? which(scratch.obuf, 1) : empty;
+    o.print[1] = scratch.olen > 1 ? which(scratch.obuf + 1, 1) : empty;
+    o.in1 = which(t.buffer1, t.len1);
+    o.in2 = which(t.buffer2, t.len2);
+    return o;
 }
+
+bool same(const outcome &a, const outcome &b)
+{
+    return a.print[0] == b.print[0] && a.print[1] == b.print[1] && a.in1 == b.in1 &&
+           a.in2 == b.in2;
+}
+
+// Builds the automaton: a state is an outcome, reached first by the
+// opcode sequence kept for it; each move appends one opcode to that
+// sequence and runs it again.  Since the outcome is all the state there
+// is (the buffers' contents and what was printed), equal outcomes have
+// equal futures, and the states close.
+void derive(automaton &a)
+{
+    static const char ops[] = {'2', '3', '4', '5'};
+    static const opclass cls[] = {op_print, op_ended3, op_keep, op_fetch};
+    char seq[max_states][max_states];
+    std::size_t len[max_states] = {};
+    std::size_t states = 1;
+    a.out[0] = observe("", 0);
+    for (std::size_t s = 0; s < states; ++s) {
+        a.next[s][op_read] = static_cast<std::uint8_t>(s);
+        a.next[s][op_lineend] = 0;
+        for (std::size_t k = 0; k < 4; ++k) {
+            char probe[max_states + 1];
+            std::memcpy(probe, seq[s], len[s]);
+            probe[len[s]] = ops[k];
+            outcome o = observe(probe, len[s] + 1);
+            std::size_t t = 0;
+            while (t < states && !same(a.out[t], o))
+                ++t;
+            if (t == states) {
+                // Outcomes are few (buffer contents and at most two
+                // prints); a new one past the table would be a fault.
+                if (states == max_states)
+                    __builtin_trap();
+                std::memcpy(seq[t], probe, len[s] + 1);
+                len[t] = len[s] + 1;
+                a.out[t] = o;
+                ++states;
+            }
+            a.next[s][cls[k]] = static_cast<std::uint8_t>(t);
+        }
+    }
+    for (std::size_t k = 0; k < classes; ++k) {
+        a.move[k] = 0;
+        for (std::size_t s = 0; s < states; ++s)
+            a.move[k] |= std::uint64_t{a.next[s][k]} << (4 * s);
+    }
+}
+
+// A buffer's storage: its 255 bytes, then room for a fixed-width copy that
+// starts at its last character.
+struct slot {
+    textbuf text;
+    char spill[copy_width];
+};
+
+// What the automaton's origins stand for: text[from_h] is buffer1,
+// text[from_b] buffer2 and text[empty] always empty, so that a line's
+// prints and hand-over pick their text by index.  The hand-over changes
+// the two slots round instead of copying what buffer2 keeps.
+struct buffers {
+    slot slots[2];
+    char *text[3];
+    std::size_t len[3];
+    textbuf tmpbuf;        // the recording of a line that runs on across blocks
+    std::size_t staged;
+    std::uint8_t state;    // the automaton's state for the line so far
+    std::uint32_t from;    // block offset where the line's recording goes on, or none
+
+    void check() const
+    {
+        checktext(text[from_h], len[from_h]);
+        checktext(text[from_b], len[from_b]);
+        checktext(tmpbuf, staged, tmpbuf_text);
+    }
+};
+
+constexpr std::uint32_t none = ~std::uint32_t{0};
+
+
+struct segment {
+    std::uint32_t start;     // block offset of the segment
+    std::uint32_t line;      // block offset where its first line starts, or start
+    std::uint32_t carried;   // the recording of a line from before, or none
+    std::size_t chunks;
+    std::size_t lines;
+    // Every line end: its block offset, and the automaton's state there.
+    std::uint32_t lfat[seg_bytes + 1];
+    std::uint8_t lfstate[seg_bytes + 1];
+    bytemask ones[seg_chunks + 2];   // the 1s by chunk, for where recordings start
+    bool nul;
+};
+
+// The lesser of a and b, with no branch.
+std::uint32_t least(std::uint32_t a, std::uint32_t b)
+{
+    return b ^ ((a ^ b) & -static_cast<std::uint32_t>(a < b));
+}
+
+// Where the recording of a line from block offset start to stop starts:
+// after its first 1, or none.
+std::uint32_t firstone(std::uint32_t start, std::uint32_t stop, const char *block)
+{
+    const char *one = static_cast<const char *>(std::memchr(block + start, '1', stop - start));
+    return one ? static_cast<std::uint32_t>(one - block) + 1 : none;
+}
+
+// Carries out what the line did so far, as the opcodes would have: the
+// prints, then the buffers as the outcome has them.  The slots change
+// round when H ends in buffer2 or B in buffer1.
+void settle(buffers &b, const outcome &o, console &con)
+{
+    con_put(con, b.text[o.print[0]], b.len[o.print[0]]);
+    con_put(con, b.text[o.print[1]], b.len[o.print[1]]);
+    char *h = b.text[from_h], *bb = b.text[from_b];
+    bool round = o.in1 == from_b || o.in2 == from_h;
+    std::size_t len1 = b.len[o.in1], len2 = b.len[o.in2];
+    b.text[from_h] = round ? bb : h;
+    b.text[from_b] = round ? h : bb;
+    b.len[from_h] = len1;
+    b.len[from_b] = len2;
+    b.text[from_h][len1] = '\0';
+    b.text[from_b][len2] = '\0';
+}
+
+// The plain code for a line end: the line's effect, then buffer1 becomes
+// the staged line, its earlier blocks from tmpbuf, whatever its length.
+void plainend(buffers &b, const automaton &a, std::uint8_t state, std::uint32_t from,
+              std::uint32_t lf, const char *block, console &con)
+{
+    outcome o = a.out[state];
+    // Only buffer2 outlives the line: buffer1 takes the staged line.
+    o.in1 = o.in2 == from_h ? from_b : from_h;
+    settle(b, o, con);
+    char *buffer1 = b.text[from_h];
+    std::size_t len1 = 0;
+    if (from != none) {
+        std::memcpy(buffer1, b.tmpbuf, b.staged);
+        len1 = appendtext(buffer1, b.staged, block + from, lf - from, tmpbuf_text);
+        buffer1[len1++] = '\n';
+    }
+    b.len[from_h] = len1;
+    buffer1[len1] = '\0';
+    cleartext(b.tmpbuf, b.staged);
+    b.check();
+}
+
+// The bytes the automaton reads: the line end and the opcodes 2 to 5.  A 1
+// only starts a recording, which the marks of the 1s tell.
+bytemask active(const char *p)
+{
+    return bytes_equal(p, '\n') | bytes_between(p, '2', '5');
+}
+
+// Classifies the segment at block offset start up to end: runs the
+// automaton over its marked bytes and notes every line end.  Stops early
+// at a 3 that must wait for input, and returns the segment offset where
+// classifying stopped.
+template <bool live>
+std::size_t classify(segment &s, buffers &b, const automaton &a, const std::uint8_t *cls,
+                     const char *block, std::uint32_t start, const char *end)
+{
+    const char *base = block + start;
+    auto left = static_cast<std::size_t>(end - base);
+    s.start = s.line = start;
+    s.carried = b.from;
+    s.chunks = left >= seg_bytes ? seg_chunks : (left + mask_span - 1) / mask_span;
+    std::size_t span = left < seg_bytes + copy_width ? left : seg_bytes + copy_width;
+    s.nul = std::memchr(base, '\0', span) != nullptr;
+
+    std::uint64_t state = b.state;
+    std::size_t lines = 0, stop = left < seg_bytes ? left : seg_bytes;
+    bool waits = false;
+    for (std::size_t c = 0; c < s.chunks && !waits; ++c) {
+        const char *p = base + c * mask_span;
+        s.ones[c] = chunkmask(p, end, [](const char *q) { return bytes_equal(q, '1'); });
+        auto at = static_cast<std::uint32_t>(start + c * mask_span);
+        for (bytemask m = chunkmask(p, end, active); m != 0; m &= m - 1) {
+            auto k = static_cast<unsigned>(std::countr_zero(m));
+            unsigned op = cls[static_cast<unsigned char>(p[k])];
+            // Once input has ended no 3 waits, and the test goes.
+            if (live && op == op_read) {
+                stop = c * mask_span + k;
+                waits = true;
+                break;
+            }
+            // Every marked byte fills the next slot; only a line end keeps
+            // it (the one class of 4 among those that get here).
+            s.lfat[lines] = at + k;
+            s.lfstate[lines] = static_cast<std::uint8_t>(state);
+            lines += op >> 2;
+            state = a.move[op] >> (4 * state) & 15;
+        }
+    }
+    s.ones[s.chunks] = s.ones[s.chunks + 1] = 0;
+    s.lines = lines;
+    b.state = static_cast<std::uint8_t>(state);
+    // The recording the next segment goes on with: that of the line this
+    // one ends in, from its start or the segment's.
+    auto stopat = static_cast<std::uint32_t>(start + stop);
+    if (lines > 0)
+        b.from = firstone(s.lfat[lines - 1] + 1, stopat, block);
+    else
+        b.from = least(b.from, firstone(start, stopat, block));
+    return stop;
+}
+
+// The plain code for the line from block offset start to its line end at
+// lf, whose recording may have begun before it, at carried.  Returns false
+// once a write has failed.
+bool plainline(buffers &b, const automaton &a, std::uint8_t state, std::uint32_t carried,
+               std::uint32_t start, std::uint32_t lf, const char *block, console &con)
+{
+    constexpr std::size_t outlim = sizeof con.obuf - 2 * copy_width;
+    if (con.olen > outlim && !con_flush(con))
+        return false;
+    plainend(b, a, state, least(carried, firstone(start, lf, block)), lf, block, con);
+    return con.werr == 0;
+}
+
+// Copies the views of H and B into the slots, as the plain code and the
+// next block need them.  A view that is already its slot's text stays;
+// the other takes the slot left over.
+void keepviews(buffers &b, const char *hp, std::size_t lh, const char *bp, std::size_t lb)
+{
+    char *s0 = b.slots[0].text, *s1 = b.slots[1].text;
+    bool h0 = lh > 0 && hp == s0, h1 = lh > 0 && hp == s1;
+    bool b0 = lb > 0 && bp == s0, b1 = lb > 0 && bp == s1;
+    char *hd = h0 || (!h1 && b1) ? s0 : s1;
+    if (!h0 && !h1 && !b0 && !b1)
+        hd = s0;
+    char *bd = hd == s0 ? s1 : s0;
+    // Only a view in the block moves, and never onto the other's slot.
+    if (hd != hp)
+        std::memcpy(hd, hp, lh);
+    if (bd != bp)
+        std::memcpy(bd, bp, lb);
+    hd[lh] = '\0';
+    bd[lb] = '\0';
+    b.text[from_h] = hd;
+    b.text[from_b] = bd;
+    b.len[from_h] = lh;
+    b.len[from_b] = lb;
+    b.check();
+}
+
+// Runs the line ends of a classified segment.  Returns false once a write
+// has failed.
+bool runsegment(buffers &b, const automaton &a, const segment &s, const char *block,
+                console &con)
+{
+    // A line that finds the output block too full takes the plain code.
+    // (Its copy from the block may read into dostext's slack.)
+    static_assert(copy_width <= dostext_slack);
+    constexpr std::size_t outlim = sizeof con.obuf - 2 * copy_width;
+    static_assert((copy_width & (copy_width - 1)) == 0);
+    const std::size_t nulmask = s.nul ? ~std::size_t{0} : 0;
+    std::uint32_t start = s.line;
+    std::size_t i = 0;
+    // A first line whose recording began before the segment (in tmpbuf,
+    // when it began in an earlier block) takes the plain code.
+    if (s.carried != none && s.lines > 0) {
+        std::uint32_t lf = s.lfat[0];
+        std::uint8_t state = s.lfstate[0];
+        if (!plainline(b, a, state, s.carried, start, lf, block, con))
+            return false;
+        start = lf + 1;
+        i = 1;
+    }
+    // H and B are views (where their text stands, and its length), in a
+    // slot or in the block itself: a line hands over its recording by
+    // pointing at it, and prints read from wherever the text stands.  So
+    // no line reads back a buffer that the line before has just written.
+    // The views are indexed by origin, as the outcomes name them, the
+    // third always empty.
+    const char *view[3] = {b.text[from_h], b.text[from_b], b.text[empty]};
+    std::size_t len[3] = {b.len[from_h], b.len[from_b], 0};
+    std::size_t olen = con.olen;
+    for (; i < s.lines; ++i) {
+        std::uint32_t lf = s.lfat[i];
+        std::uint8_t state = s.lfstate[i];
+        const outcome &o = a.out[state];
+        // The line's first 1, from the marks: exact for a line that fits
+        // one look, and longer lines take the plain code.  A 1 found past
+        // the line end, or none, leaves an empty recording.
+        std::size_t k = lowmark(marks_from(s.ones, start - s.start));
+        std::uint32_t from = least(start + static_cast<std::uint32_t>(k) + 1, lf + 1);
+        std::size_t n = lf + 1 - from;   // the line end included
+        std::size_t p0 = len[o.print[0]], p1 = len[o.print[1]];
+        // Any length of copy_width (a power of two) or more shows in the
+        // bits above it, and so does a recording in a segment with a NUL.
+        std::size_t big = p0 | p1 | n | (n & nulmask) * copy_width;
+        bool plain = (big >= copy_width) | (lf - start > 56) | (olen > outlim);
+        if (plain) {
+            keepviews(b, view[from_h], len[from_h], view[from_b], len[from_b]);
+            con.olen = olen;
+            if (!plainline(b, a, state, none, start, lf, block, con))
+                return false;
+            view[from_h] = b.text[from_h], view[from_b] = b.text[from_b];
+            len[from_h] = b.len[from_h], len[from_b] = b.len[from_b], olen = con.olen;
+        } else {
+            std::memcpy(con.obuf + olen, view[o.print[0]], copy_width);
+            olen += p0;
+            std::memcpy(con.obuf + olen, view[o.print[1]], copy_width);
+            olen += p1;
+            // buffer2 keeps B, or H, or nothing; buffer1 is the staged line.
+            view[from_b] = view[o.in2];
+            len[from_b] = len[o.in2];
+            view[from_h] = block + from;
+            len[from_h] = n;
+        }
+        start = lf + 1;
+    }
+    keepviews(b, view[from_h], len[from_h], view[from_b], len[from_b]);
+    con.olen = olen;
+    return true;
+}
+
+// Runs the block from its start to its end.  Returns false once a write
+// has failed.
+bool runblock(buffers &b, const automaton &a, std::uint8_t *cls, dostext &src, console &con)
+{
+    segment s;
+    const char *block = src.block, *end = src.end;
+    // A recording that ran on from the block before goes on here.
+    if (b.from != none)
+        b.from = 0;
+    auto start = static_cast<std::uint32_t>(src.pos - block);
+    auto stop = static_cast<std::uint32_t>(end - block);
+    while (start < stop) {
+        std::size_t k = con.inend ? classify<false>(s, b, a, cls, block, start, end)
+                                  : classify<true>(s, b, a, cls, block, start, end);
+        if (!runsegment(b, a, s, block, con))
+            return false;
+        start += static_cast<std::uint32_t>(k);
+        if (start == stop || k == seg_bytes)
+            continue;
+        // A 3 that waits: what the line did so far first, then the read.
+        settle(b, a.out[b.state], con);
+        b.state = 0;
+        textpair t{b.text[from_h], b.text[from_b], b.len[from_h], b.len[from_b]};
+        textop('3', t, con);
+        b.len[from_h] = t.len1;
+        b.len[from_b] = t.len2;
+        b.check();
+        if (con.werr)
+            return false;
+        if (con.inend)
+            cls[static_cast<unsigned char>('3')] = op_ended3;
+        start += 1;
+    }
+    if (b.from != none) {
+        b.staged = appendtext(b.tmpbuf, b.staged, block + b.from, stop - b.from, tmpbuf_text);
+        b.check();
+    }
+    return true;
+}
+
+} // namespace
 
 void run_mellox(dostext &src, console &con)
 {
-    textbuf buffer1, buffer2, tmpbuf;
-    clearstr(buffer1);
-    clearstr(buffer2);
-    clearstr(tmpbuf);
-    std::size_t len1 = 0, len2 = 0, staged = 0;
-    int record = 0;
-    // The block is read through local pointers, which stay in registers.
-    const char *p = src.pos, *end = src.end;
-    // Once recording has started, every byte up to the line end goes to
-    // tmpbuf, and nothing reads tmpbuf before the line end: the recorded
-    // run from here is staged whole at the line end, or when the block
-    // that holds it is about to be replaced.
-    const char *from = p;
-    // A recorded run before the next NUL is copied whole; the block is
-    // searched for one only when a run ends past the last one found.
-    const char *nul = nullptr;
+    automaton a;
+    derive(a);
+    std::uint8_t cls[256] = {};
+    auto set = [&](char c, opclass k) { cls[static_cast<unsigned char>(c)] = k; };
+    set('2', op_print);
+    set('3', con.inend ? op_ended3 : op_read);
+    set('4', op_keep);
+    set('5', op_fetch);
+    set('\n', op_lineend);
 
-    // The line-start flag never drops here, so every character read is
-    // taken as an opcode: digits inside recorded text act as well.  Only
-    // the console operations can fail; the run stops at the first failure.
+    static const char nothing[copy_width] = {};
+    buffers b;
+    b.text[from_h] = clearstr(b.slots[0].text);
+    b.text[from_b] = clearstr(b.slots[1].text);
+    b.text[empty] = const_cast<char *>(nothing);
+    clearstr(b.tmpbuf);
+    b.len[from_h] = b.len[from_b] = b.len[empty] = b.staged = 0;
+    b.state = 0;
+    b.from = none;
+
     for (;;) {
-        for (const char *chunk = p; chunk < end; chunk += mask_span) {
-            for (bytemask m = chunkmask(chunk, end, active); m != 0; m &= m - 1) {
-                p = chunk + lowmark(m) + 1;
-                switch (p[-1]) {
-                case '1':
-                    if (record == 0) {
-                        record = 1;
-                        from = p;
-                    }
-                    break;
-                case '2':
-                    con_put(con, buffer1, len1);
-                    cleartext(buffer1, len1);
-                    if (con.werr)
-                        return;
-                    break;
-                case '3':
-                    len1 = con_readword(con, buffer1);
-                    if (con.werr)
-                        return;
-                    break;
-                case '4':
-                    movetext(buffer2, len2, buffer1, len1);
-                    break;
-                case '5':
-                    movetext(buffer1, len1, buffer2, len2);
-                    break;
-                case '\n':
-                    // buffer1 becomes the staged line: what earlier blocks
-                    // staged, this block's run and the line end.
-                    if (record == 1) {
-                        std::memcpy(buffer1, tmpbuf, staged);
-                        if (!nul || nul < from)
-                            nul = firstnul(from, end);
-                        if (p - 1 <= nul)
-                            len1 = appendplain(buffer1, staged, from, p - 1 - from, tmpbuf_text);
-                        else
-                            len1 = appendspan(buffer1, staged, from, p - 1 - from, tmpbuf_text);
-                        buffer1[len1++] = '\n';
-                        buffer1[len1] = '\0';
-                        cleartext(tmpbuf, staged);
-                        record = 0;
-                    } else {
-                        // Nothing is staged while no line records.
-                        cleartext(buffer1, len1);
-                    }
-                    break;
-                }
-                checktext(buffer1, len1);
-                checktext(buffer2, len2);
-            }
-        }
-        if (record == 1) {
-            staged = appendspan(tmpbuf, staged, from, end - from, tmpbuf_text);
-            checktext(tmpbuf, staged, tmpbuf_text);
-        }
-        bool more = dostext_fill(src);
-        p = from = src.pos;
-        end = src.end;
-        nul = nullptr;
-        if (!more)
+        if (src.pos == src.end && !dostext_fill(src)) {
+            // The program text ends inside a line: what it did stands.
+            settle(b, a.out[b.state], con);
+            b.check();
             return;
+        }
+        if (!runblock(b, a, cls, src, con))
+            return;
+        src.pos = src.end;
     }
 }

@@ -1,121 +1,402 @@
 #include "interpreter/loop.h"
 
 #include "common/bytemask.h"
-#include "common/textbuf.h"
+#include "common/textops.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+
+// How the loop goes: a block is taken a segment (4 KiB) at a time.  First
+// the segment is classified in one pass of 64-byte masks: where lines
+// start, which of them act (first character 1 to 6), where lines end.
+// Then every acting line runs through the same straight-line code: the
+// opcode picks masks from a small table, and the line writes and records
+// with copies of a fixed width whether or not it prints or records, so
+// that no branch depends on which opcode came.  In a program of mixed
+// lines no predictor could guess such a branch, and a miss cost more than
+// all the other work of a short line.  The rare cases (opcode 3, lines
+// too long for the fixed copies, NUL bytes, lines at the block's end or
+// across it) leave that code for the plain one, which is textop.  Where
+// the acting lines are long, a stretch of lines is walked instead, one
+// line at a time on the plain code, by line ends found as it goes.
 
 namespace {
 
+// The width of the fixed copies: a line records and prints up to this
+// many characters on the straight-line code.
+constexpr std::size_t copy_width = 32;
+// A segment whose acting lines are longer than this on average is walked
+// line by line on the plain code (see runblock).
+constexpr std::size_t walk_above = 32;
+constexpr std::size_t seg_chunks = 64;
+constexpr std::size_t seg_bytes = seg_chunks * mask_span;
+
+// A buffer's storage: its 255 bytes, then room for a fixed-width copy that
+// starts at its last character.
+struct slot {
+    textbuf text;
+    char spill[copy_width + 1];
+};
+
+// The buffers are t.buffer1 and t.buffer2, which point into the two slots:
+// opcodes 4 and 5 hand the storage over instead of copying it.
 struct buffers {
-    textbuf buffer1, buffer2;
-    std::size_t len1 = 0, len2 = 0;
+    slot slots[2];
+    char scratch[copy_width];
+    textpair t;
+    // The last line of the block runs on into the next one, recording or
+    // not; neither is a line start.
+    enum { at_start, recording, skipping } pending;
+    bool walk;   // the next segment is walked line by line
+    // The first NUL of the block at or after where it was last looked
+    // for, or null: one search serves every segment before it.
+    const char *nul;
+
+    // Whether the block holds a NUL from p up to reach.
+    bool nulbefore(const char *p, const char *reach, const char *end)
+    {
+        if (!nul || nul < p) {
+            nul = static_cast<const char *>(std::memchr(p, '\0', end - p));
+            nul = nul ? nul : end;
+        }
+        return nul < reach;
+    }
 
     void check() const
     {
-        checktext(buffer1, len1);
-        checktext(buffer2, len2);
+        checktext(t.buffer1, t.len1);
+        checktext(t.buffer2, t.len2);
     }
 };
 
-// The line end at or after p, or end when the block holds none.
-const char *findlf(const char *p, const char *end)
-{
-    const char *lf = static_cast<const char *>(std::memchr(p, '\n', end - p));
-    return lf ? lf : end;
-}
+// What an opcode does on the straight-line code, as masks (all ones or
+// zero) and limits.
+struct effect {
+    std::size_t rec;       // 1: the rest of the line is appended to buffer1
+    std::size_t print;     // 2: buffer1 is written
+    std::size_t newline;   // 6 (the value 1): one line end is written
+    std::size_t kept;      // 2 empties buffer1 once it is written
+    std::uintptr_t swap;   // 4 and 5: buffer1 and buffer2 change places
+    std::size_t keep1;     // then 4 empties buffer1
+    std::size_t keep2;     // and 5 empties buffer2
+    // The line takes the plain code when its rest is this long (1), or
+    // buffer1 this long (2); 3 always does, since it waits for input.
+    std::size_t longrest, longtext;
+};
 
-// Passes over the rest of the line, its line end included.
-void skipline(dostext &src)
-{
-    do {
-        const char *lf = findlf(src.pos, src.end);
-        if (lf != src.end) {
-            src.pos = lf + 1;
-            return;
-        }
-    } while (dostext_fill(src));
-}
+constexpr std::size_t all = ~std::size_t{0};
+constexpr std::uintptr_t swap = ~std::uintptr_t{0};
 
-// Appends the rest of the line, up to its line end, to buffer1.
-void recordline(dostext &src, buffers &b)
+constexpr effect effect_of(char op, std::size_t width, bool nul)
 {
-    do {
-        const char *lf = findlf(src.pos, src.end);
-        b.len1 = appendspan(b.buffer1, b.len1, src.pos, lf - src.pos, textbuf_max);
-        b.check();
-        if (lf != src.end) {
-            src.pos = lf + 1;
-            return;
-        }
-    } while (dostext_fill(src));
-}
-
-// Carries out the opcodes that ignore the rest of their line; every other
-// first character does nothing.  Returns false once a write has failed.
-bool act(char c, buffers &b, console &con)
-{
-    switch (c) {
-    case '2':
-        con_put(con, b.buffer1, b.len1);
-        cleartext(b.buffer1, b.len1);
-        break;
-    case '3':
-        b.len1 = con_readword(con, b.buffer1);
-        break;
-    case '4':
-        movetext(b.buffer2, b.len2, b.buffer1, b.len1);
-        break;
-    case '5':
-        movetext(b.buffer1, b.len1, b.buffer2, b.len2);
-        break;
-    case '6':
-        con_put(con, "\n", 1);
-        break;
-    default:
-        return true;
+    // A recording is copied whole when its line end is within the width;
+    // restlen tells that much.
+    std::size_t rest = nul ? 0 : width + 1;
+    switch (op) {
+    case '1': return {all, 0, 0, all, 0, all, all, rest, all};
+    case '2': return {0, all, 0, 0, 0, all, all, all, width + 1};
+    case '3': return {0, 0, 0, all, 0, all, all, 0, 0};
+    case '4': return {0, 0, 0, all, swap, 0, all, all, all};
+    case '5': return {0, 0, 0, all, swap, all, 0, all, all};
+    default: return {0, 0, 1, all, 0, all, all, all, all};   // '6'
     }
-    b.check();
-    return con.werr == 0;
 }
+
+// By opcode, for a segment without NUL and for one that holds a NUL,
+// where every recording takes the plain code.
+constexpr std::size_t width = copy_width;
+constexpr effect effects[2][6] = {
+    {effect_of('1', width, false), effect_of('2', width, false), effect_of('3', width, false),
+     effect_of('4', width, false), effect_of('5', width, false), effect_of('6', width, false)},
+    {effect_of('1', width, true), effect_of('2', width, true), effect_of('3', width, true),
+     effect_of('4', width, true), effect_of('5', width, true), effect_of('6', width, true)},
+};
+
+// The source of opcode 6's fixed-width copy.
+constexpr char newline[copy_width] = {'\n'};
 
 bytemask lineends(const char *p)
 {
     return bytes_equal(p, '\n');
 }
 
-// Carries out every line of the block from src.pos that ends inside it,
-// visiting only the line ends: each line is its first character and the
-// span up to the next marked byte.  Leaves src.pos at the start of the
-// line the block ends inside, or at the end.  Returns false once a write
-// has failed.
-bool blocklines(dostext &src, buffers &b, console &con)
+bytemask opcodes(const char *p)
 {
-    const char *start = src.pos, *end = src.end;
-    // A recorded span before the next NUL is copied whole; the block is
-    // searched for one only when a line records past the last one found.
-    const char *nul = nullptr;
-    for (const char *chunk = start; chunk < end; chunk += mask_span) {
+    return bytes_between(p, '1', '6');
+}
+
+// One segment: its line ends by chunk (and those of the two chunks after
+// it, then a zero word, so that the marks a line's copies reach can always
+// be read) and its acting lines.
+struct segment {
+    const char *base;
+    std::size_t chunks;
+    bytemask lf[seg_chunks + 3];
+    // An acting line starts at most every second byte; flatten writes six
+    // slots past the last mark.
+    std::uint16_t starts[seg_bytes / 2 + 8];
+    std::size_t acting;
+    const char *reach;   // the end of what its lines' copies may take
+    bool nul;            // a NUL before reach: its recordings take appendtext
+};
+
+// Classifies the segment at base (a line start when first is 1) up to end:
+// the one place that decides where lines start and which act.  Returns
+// the mark of a line start at the next segment.
+bytemask classify(segment &s, const char *base, const char *end, bytemask first)
+{
+    auto left = static_cast<std::size_t>(end - base);
+    s.base = base;
+    s.chunks = left >= seg_bytes ? seg_chunks : (left + mask_span - 1) / mask_span;
+    s.acting = 0;
+    bytemask carry = first;
+    for (std::size_t c = 0; c < s.chunks; ++c) {
+        const char *p = base + c * mask_span;
+        bytemask lf = chunkmask(p, end, lineends);
+        s.lf[c] = lf;
+        // A line starts after every line end, the first one of a chunk
+        // after the last byte of the chunk before.  No test for a chunk
+        // without acting lines: flatten costs them less than the guesses
+        // such a test would miss.
+        bytemask acting = (lf << 1 | carry) & chunkmask(p, end, opcodes);
+        s.acting += flatten(acting, c * mask_span, s.starts + s.acting);
+        carry = lf >> 63;
+    }
+    const char *next = base + s.chunks * mask_span;
+    for (std::size_t k = 0; k < 2; ++k, next += mask_span)
+        s.lf[s.chunks + k] = next < end ? chunkmask(next, end, lineends) : 0;
+    s.lf[s.chunks + 2] = 0;
+    s.reach = end - next > 0 ? next : end;
+    return carry;
+}
+
+// The length of the rest of a line whose rest starts at offset t: exact
+// up to 56, 63 when its line end is further on.
+std::size_t restlen(const segment &s, std::size_t t)
+{
+    return lowmark(marks_from(s.lf, t));
+}
+
+// The line end at or after offset t of the segment, or end: the line-end
+// marks of the segment first, the block beyond them.
+const char *lineend(const segment &s, std::size_t t, const char *end)
+{
+    for (std::size_t w = t / mask_span; w <= s.chunks + 1; ++w) {
+        bytemask m = s.lf[w];
+        if (w == t / mask_span)
+            m &= ~bytemask{0} << (t % mask_span);
+        if (m != 0)
+            return s.base + w * mask_span + lowmark(m);
+    }
+    const char *from = s.base + (s.chunks + 2) * mask_span;
+    if (from >= end)
+        return end;
+    const char *lf = static_cast<const char *>(std::memchr(from, '\n', end - from));
+    return lf ? lf : end;
+}
+
+// The plain code for a recording at line, whose line end is at lf (or the
+// block's end); one that clean says holds no NUL is copied as it is.
+inline void record(buffers &b, const char *line, const char *lf, bool clean)
+{
+    textpair &t = b.t;
+    auto n = static_cast<std::size_t>(lf - line - 1);
+    if (clean) {
+        n = std::min(n, textbuf_max - t.len1);
+        std::memcpy(t.buffer1 + t.len1, line + 1, n);
+        t.len1 += n;
+        t.buffer1[t.len1] = '\0';
+    } else {
+        t.len1 = appendtext(t.buffer1, t.len1, line + 1, n, textbuf_max);
+    }
+    b.check();
+}
+
+// The plain code for the opcodes 2 to 6.  Returns false once a write has
+// failed.
+inline bool act(char op, buffers &b, console &con)
+{
+    if (op == '6')
+        con_put(con, "\n", 1);
+    else
+        textop(op, b.t, con);
+    b.check();
+    return con.werr == 0;
+}
+
+// The plain code for any acting line.
+inline bool runline(buffers &b, const char *line, const char *lf, bool clean, console &con)
+{
+    if (*line != '1')
+        return act(*line, b, con);
+    record(b, line, lf, clean);
+    return true;
+}
+
+// The same for the acting line at offset off of s, its line end still to
+// be found.
+bool plainline(buffers &b, const segment &s, std::size_t off, const char *end, console &con)
+{
+    const char *line = s.base + off;
+    const char *lf = *line == '1' ? lineend(s, off + 1, end) : end;
+    if (*line == '1' && lf == end)
+        b.pending = buffers::recording;
+    // Text the segment's look for NUL covered is copied as it is.
+    return runline(b, line, lf, !s.nul && lf <= s.reach, con);
+}
+
+// Swaps a and b where mask is all ones, with no branch.
+template <class T>
+void swapwhere(T &a, T &b, std::uintptr_t mask)
+{
+    auto d = (reinterpret_cast<std::uintptr_t>(a) ^ reinterpret_cast<std::uintptr_t>(b)) & mask;
+    a = reinterpret_cast<T>(reinterpret_cast<std::uintptr_t>(a) ^ d);
+    b = reinterpret_cast<T>(reinterpret_cast<std::uintptr_t>(b) ^ d);
+}
+
+void swapwhere(std::size_t &a, std::size_t &b, std::uintptr_t mask)
+{
+    std::size_t d = (a ^ b) & mask;
+    a ^= d;
+    b ^= d;
+}
+
+// Runs the acting lines of a classified segment.  Returns false once a
+// write has failed.
+bool runsegment(buffers &b, const segment &s, const char *end, console &con)
+{
+    // A line that finds the output block too full for its copy takes the
+    // plain code.  (Its copy from the block may read into dostext's slack.)
+    static_assert(copy_width + 1 <= dostext_slack);
+    constexpr std::size_t outlim = sizeof con.obuf - width;
+    const effect *fx = effects[s.nul];
+    // The buffers stay in registers; their NULs are written when the plain
+    // code or anyone else may look at them.
+    char *buffer1 = b.t.buffer1, *buffer2 = b.t.buffer2;
+    std::size_t len1 = b.t.len1, len2 = b.t.len2, olen = con.olen;
+    auto settle = [&] {
+        buffer1[len1] = '\0';
+        buffer2[len2] = '\0';
+        b.t = {buffer1, buffer2, len1, len2};
+        con.olen = olen;
+        b.check();
+    };
+    for (std::size_t i = 0; i < s.acting; ++i) {
+        std::size_t off = s.starts[i];
+        const char *line = s.base + off;
+        const effect &f = fx[line[0] - '1'];
+        std::size_t n = restlen(s, off + 1);
+        bool plain = (n >= f.longrest) | (len1 >= f.longtext) | (olen > outlim);
+        if (plain) {
+            settle();
+            if (olen > outlim && !con_flush(con))
+                return false;
+            if (!plainline(b, s, off, end, con))
+                return false;
+            buffer1 = b.t.buffer1, buffer2 = b.t.buffer2;
+            len1 = b.t.len1, len2 = b.t.len2, olen = con.olen;
+            continue;
+        }
+        // Write: buffer1 for 2, a line end for 6, nothing for the others.
+        const char *out = f.newline ? newline : buffer1;
+        std::memcpy(con.obuf + olen, out, width);
+        olen += (len1 & f.print) | f.newline;
+        // Record: the rest of the line for 1, nothing for the others.  The
+        // others copy into scratch space, so that a later print does not
+        // read across a store it would have to wait for.
+        auto scratch = reinterpret_cast<std::uintptr_t>(b.scratch);
+        auto to = scratch ^ ((reinterpret_cast<std::uintptr_t>(buffer1 + len1) ^ scratch) & f.rec);
+        std::memcpy(reinterpret_cast<char *>(to), line + 1, width);
+        len1 += n & f.rec;
+        len1 = (len1 < textbuf_max ? len1 : textbuf_max) & f.kept;
+        // Move: 4 and 5 swap the buffers, then empty the side they left.
+        swapwhere(buffer1, buffer2, f.swap);
+        swapwhere(len1, len2, f.swap);
+        len1 &= f.keep1;
+        len2 &= f.keep2;
+    }
+    settle();
+    return true;
+}
+
+// Runs the lines of a stretch of long lines from base (a line start when
+// first is 1) one at a time on the plain code, by their line ends as they
+// are found: a line of its own costs more than a missed guess at its
+// opcode.  Goes on to the end of the first line that ends a segment's
+// length or more past base, and returns where the next line starts (or
+// end), counting the acting lines in acting; returns null once a write
+// has failed.
+const char *walk(buffers &b, const char *base, bytemask first, const char *end, console &con,
+                 std::size_t &acting)
+{
+    const char *stop = end - base > static_cast<std::ptrdiff_t>(seg_bytes) ? base + seg_bytes : end;
+    // The line that runs into the stretch from before is not its own.
+    const char *start = first ? base : nullptr;
+    acting = 0;
+    for (const char *chunk = base; chunk < end; chunk += mask_span) {
         for (bytemask m = chunkmask(chunk, end, lineends); m != 0; m &= m - 1) {
             const char *lf = chunk + lowmark(m);
-            char c = *start;
-            const char *text = start + 1;
+            const char *line = start;
             start = lf + 1;
-            if (c == '1') {
-                if (!nul || nul < text)
-                    nul = firstnul(text, end);
-                if (lf <= nul)
-                    b.len1 = appendplain(b.buffer1, b.len1, text, lf - text, textbuf_max);
-                else
-                    b.len1 = appendspan(b.buffer1, b.len1, text, lf - text, textbuf_max);
-                b.check();
-            } else if (!act(c, b, con)) {
-                src.pos = start;
-                return false;
+            if (!line)
+                continue;
+            // Only a recording needs to know of NULs; long comment lines
+            // never ask.
+            if (*line == '1') {
+                ++acting;
+                record(b, line, lf, !b.nulbefore(line, lf, end));
+            } else if (*line >= '2' && *line <= '6') {
+                ++acting;
+                if (!act(*line, b, con))
+                    return nullptr;
             }
+            if (start >= stop)
+                return start;
         }
     }
-    src.pos = start;
+    // The last line runs on into the next block.
+    if (start && start < end && *start >= '1' && *start <= '6') {
+        ++acting;
+        if (*start == '1')
+            b.pending = buffers::recording;
+        if (!runline(b, start, end, *start != '1' || !b.nulbefore(start, end, end), con))
+            return nullptr;
+    }
+    return end;
+}
+
+// Runs the lines of the block from src.pos, a line start, to its end, a
+// segment at a time.  A segment runs on the straight-line code, or a
+// stretch of about a segment's length is walked, as the stretch before it
+// found its acting lines short or long.  Returns false once a write has
+// failed.
+bool runblock(buffers &b, dostext &src, console &con)
+{
+    segment s;
+    const char *end = src.end;
+    b.nul = nullptr;
+    bytemask first = 1;
+    for (const char *base = src.pos; base < end;) {
+        if (b.walk) {
+            std::size_t acting;
+            const char *next = walk(b, base, first, end, con, acting);
+            if (!next)
+                return false;
+            b.walk = acting * walk_above < static_cast<std::size_t>(next - base);
+            base = next;
+            first = 1;
+        } else {
+            first = classify(s, base, end, first);
+            s.nul = b.nulbefore(base, s.reach, end);
+            if (!runsegment(b, s, end, con))
+                return false;
+            b.walk = s.acting * walk_above < seg_bytes;
+            base += seg_bytes;
+        }
+    }
+    if (end[-1] != '\n' && b.pending == buffers::at_start)
+        b.pending = buffers::skipping;
     return true;
 }
 
@@ -124,29 +405,33 @@ bool blocklines(dostext &src, buffers &b, console &con)
 void run_zarvit(dostext &src, console &con)
 {
     buffers b;
-    clearstr(b.buffer1);
-    clearstr(b.buffer2);
+    b.t = {clearstr(b.slots[0].text), clearstr(b.slots[1].text), 0, 0};
+    b.pending = buffers::at_start;
+    b.walk = false;
 
-    // Each pass starts at the first character of a line, the only one that
-    // can be an opcode.  The lines of a block go by its line ends; a line
-    // that runs on into the next block is taken from its first character,
-    // its rest recorded or skipped across the blocks.
     for (;;) {
         if (src.pos == src.end && !dostext_fill(src))
             return;
-        if (!blocklines(src, b, con))
-            return;
-        if (src.pos == src.end)
-            continue;
-        int c = *src.pos++;
-        if (c == '\n')
-            continue;
-        if (c == '1') {
-            recordline(src, b);
-            continue;
+        // The rest of a line that ran on from the block before: recorded
+        // or passed, up to its line end.
+        if (b.pending != buffers::at_start) {
+            const char *lf = static_cast<const char *>(std::memchr(src.pos, '\n', src.end - src.pos));
+            const char *stop = lf ? lf : src.end;
+            if (b.pending == buffers::recording) {
+                b.t.len1 = appendtext(b.t.buffer1, b.t.len1, src.pos, stop - src.pos, textbuf_max);
+                b.check();
+            }
+            if (!lf) {
+                src.pos = src.end;
+                continue;
+            }
+            src.pos = lf + 1;
+            b.pending = buffers::at_start;
+            if (src.pos == src.end)
+                continue;
         }
-        if (!act(static_cast<char>(c), b, con))
+        if (!runblock(b, src, con))
             return;
-        skipline(src);
+        src.pos = src.end;
     }
 }

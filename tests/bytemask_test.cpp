@@ -2,23 +2,40 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace {
 
+// The masks the loops take of a chunk, each as a predicate on a byte and
+// as the mask of every implementation compiled here: the plain loops
+// always, SSE2 where the build has it.
 struct mark_case {
     const char *name;
     bool (*in)(unsigned char);
     bytemask (*mask)(const char *);
 };
 
-// The two masks the interpreters walk: zarvit's line ends, and mellox's
-// line ends with its opcodes 1 to 5.
+#define MARK_CASES(isa)                                                                           \
+    {#isa ": line ends", [](unsigned char b) { return b == '\n'; },                               \
+     [](const char *p) { return isa::bytes_equal(p, '\n'); }},                                    \
+    {#isa ": NULs", [](unsigned char b) { return b == 0; },                                       \
+     [](const char *p) { return isa::bytes_equal(p, '\0'); }},                                    \
+    {#isa ": 1s", [](unsigned char b) { return b == '1'; },                                       \
+     [](const char *p) { return isa::bytes_equal(p, '1'); }},                                     \
+    {#isa ": opcodes 1 to 6", [](unsigned char b) { return b >= '1' && b <= '6'; },               \
+     [](const char *p) { return isa::bytes_between(p, '1', '6'); }},                              \
+    {#isa ": opcodes 2 to 5", [](unsigned char b) { return b >= '2' && b <= '5'; },               \
+     [](const char *p) { return isa::bytes_between(p, '2', '5'); }},                              \
+    {#isa ": top half", [](unsigned char b) { return b >= 0x80; },                                \
+     [](const char *p) { return isa::bytes_between(p, static_cast<char>(0x80), static_cast<char>(0xff)); }}
+
 const mark_case marks[] = {
-    {"line ends", [](unsigned char b) { return b == '\n'; },
-     [](const char *p) { return bytes_equal(p, '\n'); }},
-    {"line ends and opcodes", [](unsigned char b) { return b == '\n' || (b >= '1' && b <= '5'); },
-     [](const char *p) { return bytes_equal_or_between(p, '\n', '1', '5'); }},
+    MARK_CASES(portable),
+#if defined(ZARVIT_MASK_SSE2)
+    MARK_CASES(sse2),
+#endif
 };
 
 TEST(bytemask, every_byte_value_at_every_offset_is_marked_exactly)
@@ -47,21 +64,58 @@ TEST(bytemask, short_chunk_looks_at_nothing_past_its_end)
 {
     char block[mask_span];
     std::memset(block, '\n', sizeof block);
+    auto lf = [](const char *p) { return bytes_equal(p, '\n'); };
     for (std::size_t n = 0; n < mask_span; ++n) {
-        bytemask m = chunkmask(block, block + n, marks[0].mask);
+        bytemask m = chunkmask(block, block + n, lf);
         EXPECT_EQ(m, n == 0 ? 0 : ~bytemask{0} >> (mask_span - n)) << n << " bytes";
     }
-    EXPECT_EQ(chunkmask(block, block + mask_span, marks[0].mask), ~bytemask{0});
+    EXPECT_EQ(chunkmask(block, block + mask_span, lf), ~bytemask{0});
 }
 
-TEST(bytemask, lowest_mark_is_the_first_in_memory)
+// Words of marks as the loops keep them: a fixed pseudo-random pattern
+// with runs of empty and full words among them.
+std::vector<bytemask> sample_words()
 {
-    char chunk[mask_span] = {};
-    chunk[5] = chunk[9] = chunk[63] = '\n';
-    bytemask m = bytes_equal(chunk, '\n');
-    EXPECT_EQ(lowmark(m), 5u);
-    EXPECT_EQ(lowmark(m & (m - 1)), 9u);
-    EXPECT_EQ(lowmark(bytemask{1} << 63), 63u);
+    std::vector<bytemask> w;
+    std::uint64_t x = 0x9e3779b97f4a7c15u;
+    for (int k = 0; k < 12; ++k) {
+        x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+        w.push_back(k % 5 == 2 ? 0 : k % 5 == 4 ? ~bytemask{0} : x & (x >> 3));
+    }
+    w.push_back(bytemask{1} << 63);
+    w.push_back(1);
+    w.push_back(0);
+    return w;
+}
+
+TEST(bytemask, marks_from_any_bit_are_those_that_follow_it)
+{
+    const std::vector<bytemask> words = sample_words();
+    auto bit = [&](std::size_t i) { return (words[i / mask_span] >> (i % mask_span)) & 1; };
+    // Every start but those of the last word, whose next word is needed.
+    for (std::size_t t = 0; t < (words.size() - 1) * mask_span; ++t) {
+        bytemask m = marks_from(words.data(), t);
+        for (std::size_t j = 0; j < 57; ++j)
+            ASSERT_EQ((m >> j) & 1, bit(t + j)) << "bit " << j << " from " << t;
+    }
+}
+
+TEST(bytemask, flatten_lists_every_mark_in_order)
+{
+    std::vector<bytemask> masks = sample_words();
+    // Exactly six marks, the unrolled slots, and one more.
+    masks.push_back(0x3fu);
+    masks.push_back(0x7fu << 20);
+    for (bytemask m : masks) {
+        std::uint16_t out[mask_span + 6];
+        std::size_t n = flatten(m, 128, out);
+        std::vector<std::uint16_t> want;
+        for (std::size_t k = 0; k < mask_span; ++k)
+            if ((m >> k) & 1)
+                want.push_back(static_cast<std::uint16_t>(128 + k));
+        ASSERT_EQ(n, want.size()) << std::hex << m;
+        EXPECT_EQ(std::vector<std::uint16_t>(out, out + n), want) << std::hex << m;
+    }
 }
 
 } // namespace

@@ -22,6 +22,59 @@ std::string every_offset(bool expect)
     return s;
 }
 
+// Line ends at every one of the 64 offsets of the masks: a pattern of odd
+// length, repeated.
+std::string odd_period(bool expect)
+{
+    std::string s;
+    for (int k = 0; k < 200; ++k)
+        s += expect ? "abc\n" : "1abc\n4\n#6\n52\n";   // 13 bytes a round
+    return s;
+}
+
+// Short recordings in their thousands, across blocks and segments, each
+// printed by the line after it, with a wait for a word among them.
+std::string many_short_lines(bool expect)
+{
+    std::string s;
+    for (int k = 0; k < 9000; ++k) {
+        if (k == 5003)
+            s += expect ? "word" : "32\n";
+        std::string text(1 + k % 7, static_cast<char>('a' + k % 26));
+        s += expect ? cat(text, "\n") : cat("1", text, "\n#", k % 2 ? "6" : "", "2\n");
+    }
+    return s;
+}
+
+// Recordings and prints around the width of the straight-line copies:
+// the staged line (its line end included) and each of a line's two prints.
+std::string copy_edges(bool expect)
+{
+    std::string s;
+    for (std::size_t n : {29u, 30u, 31u, 32u, 33u, 55u, 56u, 57u, 58u}) {
+        std::string a(n, static_cast<char>('a' + n % 26)), b(n, static_cast<char>('A' + n % 26));
+        // Both prints on one line: buffer1, then what 5 brings.
+        s += expect ? cat(b, "\n", a, "\n") : cat("1", a, "\n4\n1", b, "\n252\n");
+    }
+    return s;
+}
+
+std::string nul_among_short_lines(bool expect)
+{
+    const std::string nul(1, '\0');
+    std::string s;
+    for (int k = 0; k < 2000; ++k) {
+        std::string text = cat("r", std::to_string(k % 10));
+        if (expect)
+            s += cat(text, "\n");
+        else if (k == 900)
+            s += cat("1", nul, text, nul, "\n2\n");
+        else
+            s += cat("1", text, "\n2\n");
+    }
+    return s;
+}
+
 const program_case cases[] = {
     {"empty file", "", "", ""},
     {"recorded line end reaches the console", "1Hello\n2\n", "", "Hello\n"},
@@ -55,6 +108,19 @@ const program_case cases[] = {
     {"line ends and opcodes at every offset", every_offset(false), "", every_offset(true)},
     {"line longer than a block", std::string("1").append(200000, 'y') + "\n2\n", "",
      std::string(253, 'y') + "\n"},
+    {"line ends at every mask offset", odd_period(false), "", odd_period(true)},
+    {"short lines across blocks with a wait among them", many_short_lines(false), "word\n",
+     many_short_lines(true)},
+    {"prints and recordings around the copy widths", copy_edges(false), "", copy_edges(true)},
+    {"NUL among short lines", nul_among_short_lines(false), "", nul_among_short_lines(true)},
+    {"two prints on one line", "1ab\n4\n1cd\n252\n", "", "cd\nab\n"},
+    {"5 then 4 on one line keeps B", "1ab\n4\n1cd\n54\n52\n", "", "ab\n"},
+    {"4 then 5 on one line loses H at the line end", "1ab\n45\n2\n", "", ""},
+    {"5 empties buffer2 when buffer1 held text", "1ab\n4\n1cd\n5\n\n55\n2\n", "", ""},
+    {"3 within a recorded line reads, the line end replaces it", "1ab3cd\n2\n32\n", "w v\n",
+     "ab3cd\nv"},
+    {"3 after input has ended empties buffer1", "1ab\n4\n1cd\n3532\n52\n", "", ""},
+    {"a line of many opcodes", "1ab\n4\n1cd\n24524542532\n", "", "cd\n"},
 };
 
 class mellox_program : public testing::TestWithParam<program_case> {};
@@ -71,6 +137,33 @@ TEST_P(mellox_program, plain_model_agrees)
 
 INSTANTIATE_TEST_SUITE_P(cases, mellox_program, testing::ValuesIn(cases),
                          [](const auto &info) { return testname(info.param.name); });
+
+// Every line of up to four of the opcodes 2 to 5, with buffer1 and
+// buffer2 holding text at its start and a line after it that shows both,
+// against the plain model: the automaton was derived from textop, the
+// model reads the rules its own way.  Typed words run out midway, so 3
+// both waits and finds input ended.
+TEST(mellox_lines, every_short_opcode_sequence_agrees_with_the_model)
+{
+    const char ops[] = "2345";
+    std::string program, typed;
+    std::vector<std::string> seqs = {""};
+    for (std::size_t len = 0; len < 4; ++len)
+        for (std::size_t i = 0, n = seqs.size(); i < n; ++i)
+            if (seqs[i].size() == len)
+                for (char op : std::string(ops))
+                    seqs.push_back(seqs[i] + op);
+    for (const std::string &seq : seqs)
+        program += cat("1h\n4\n1g\n", seq, "x\n2\n52\n");
+    for (int k = 0; k < 100; ++k)
+        typed += cat("t", std::to_string(k), k % 3 ? " " : "\n");
+    memin t{typed};
+    t.bylines = true;
+    model_outcome m = model_mellox(program, typed, memin_pieces(t, console_inblock));
+    ASSERT_EQ(m.fault, "");
+    outcome r = drive(run_mellox, program, typed);
+    EXPECT_EQ(r.out, m.out);
+}
 
 TEST(mellox_console, prompt_is_shown_before_waiting)
 {

@@ -26,3 +26,14 @@ void expect_output(runfn run, const program_case &c);
 
 // The fuzz targets trust the plain model: it has to read the table alike.
 void expect_model_output(modelfn model, const program_case &c);
+
+// The parts one after the other (GCC 12 warns wrongly of overlaps in
+// long chains of +).
+template <class... Parts>
+std::string cat(const Parts &...parts)
+{
+    std::string s;
+    (s.append(parts), ...);
+    return s;
+}
+

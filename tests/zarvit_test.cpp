@@ -28,6 +28,104 @@ std::string every_length(bool nul, bool expect)
     return s;
 }
 
+// A line end at every one of the 64 offsets of the masks: lines in a
+// pattern of odd length, so that its line ends fall everywhere as it
+// repeats, printed as they go.
+std::string odd_period(bool expect)
+{
+    std::string s;
+    for (int k = 0; k < 200; ++k)
+        s += expect ? "abc\n" : "1abc\n#12\n2\n6\n";   // 17 bytes a round
+    return s;
+}
+
+// Short lines in their thousands (more than a block, a segment many times
+// over), with a wait for a word among them.
+std::string many_short_lines(bool expect)
+{
+    std::string s;
+    for (int k = 0; k < 12000; ++k) {
+        if (k == 7001)
+            s += expect ? "word" : "3\n2\n";
+        std::string text(1 + k % 9, static_cast<char>('a' + k % 26));
+        const char *nl = k % 3 ? "" : "\n";
+        s += expect ? cat(text, nl) : cat("1", text, "\n#4\n2\n", k % 3 ? "" : "6\n");
+    }
+    return s;
+}
+
+// Long comment lines and long recordings, then dense short lines, then
+// long lines again, so that segments are walked and run straight and
+// switch between the two, with lines across their edges.
+std::string long_then_short(bool expect)
+{
+    std::string s;
+    auto longlines = [&](int n) {
+        for (int k = 0; k < n; ++k) {
+            std::string text(150 + k % 40, static_cast<char>('A' + k % 26));
+            if (expect)
+                s += k % 4 ? "" : text;
+            else
+                s += k % 4 ? cat("#", text, "\n") : cat("1", text, "\n2\n");
+        }
+    };
+    longlines(60);
+    for (int k = 0; k < 3000; ++k) {
+        std::string c(1, static_cast<char>('a' + k % 26));
+        s += expect ? cat(c, "\n") : cat("1", c, "\n2\n6\n");
+    }
+    longlines(60);
+    return s;
+}
+
+// Recordings and prints of every length around the width of the copies
+// the straight-line code makes (and the look that finds a line end).
+std::string copy_edges(bool expect)
+{
+    std::string s;
+    for (std::size_t n : {30u, 31u, 32u, 33u, 34u, 55u, 56u, 57u, 62u, 63u, 64u, 65u}) {
+        std::string text(n, static_cast<char>('a' + n % 26));
+        s += expect ? cat(text, "\n") : cat("1", text, "\n2\n6\n");
+        // The same length made of two recordings, printed at once.
+        if (expect)
+            s += cat(text, "\n");
+        else
+            s += cat("1", text.substr(0, n / 2), "\n1", text.substr(n / 2), "\n2\n6\n");
+    }
+    return s;
+}
+
+// A NUL inside a recording among many short lines: its segment records
+// on the plain code, the rest straight.
+std::string nul_among_short_lines(bool expect)
+{
+    const std::string nul(1, '\0');
+    std::string s;
+    for (int k = 0; k < 2000; ++k) {
+        std::string text = cat("r", std::to_string(k));
+        if (expect)
+            s += text;
+        else if (k == 900)
+            s += cat("1", text.substr(0, 1), nul, text.substr(1), "\n2\n");
+        else if (k == 901)
+            s += cat(nul, "1zz\n1", text, "\n2\n");
+        else
+            s += cat("1", text, "\n2\n");
+    }
+    return s;
+}
+
+// Nine recordings of 30 characters, which add up past 254.
+std::string nine_recordings(bool expect)
+{
+    std::string s;
+    for (int k = 0; k < 9; ++k) {
+        std::string text(30, static_cast<char>('a' + k));
+        s += expect ? text : cat("1", text, "\n");
+    }
+    return expect ? s.substr(0, 254) : s + "2\n";
+}
+
 const program_case cases[] = {
     {"empty file", "", "", ""},
     {"recordings add up", "1ab\n1cd\n2\n", "", "abcd"},
@@ -79,6 +177,19 @@ const program_case cases[] = {
     {"lines of every length", every_length(false, false), "", every_length(false, true)},
     {"NUL at every offset of a recording", every_length(true, false), "", every_length(false, true)},
     {"skipped line longer than a block", "x" + std::string(200000, '1') + "\n1c\n2\n", "", "c"},
+    {"line ends at every mask offset", odd_period(false), "", odd_period(true)},
+    {"short lines across blocks with a wait among them", many_short_lines(false), "word\n",
+     many_short_lines(true)},
+    {"long lines, short lines, long lines", long_then_short(false), "", long_then_short(true)},
+    {"recordings and prints around the copy widths", copy_edges(false), "", copy_edges(true)},
+    {"recordings adding up stop at 254 on short lines", nine_recordings(false), "", nine_recordings(true)},
+    {"a recording of 255 stops at 254", cat("1", std::string(255, 'm'), "\n2\n"), "", std::string(254, 'm')},
+    {"NUL among short lines", nul_among_short_lines(false), "", nul_among_short_lines(true)},
+    {"4 and 5 hand the text over and back", "1a\n4\n5\n1b\n2\n", "", "ab"},
+    {"5 after 4 and a recording replaces it", "1a\n4\n1b\n5\n2\n6\n2\n", "", "a\n"},
+    {"4 twice keeps the second", "1a\n4\n1b\n4\n2\n5\n2\n", "", "b"},
+    {"a recording after 5 adds to what 5 brought", "1a\n4\n1b\n5\n1c\n2\n", "", "ac"},
+    {"5 empties buffer2 when buffer1 held text", "1a\n4\n1b\n5\n5\n2\n", "", ""},
 };
 
 class zarvit_program : public testing::TestWithParam<program_case> {};

@@ -1,0 +1,42 @@
+// The opcodes both interpreters share: 2 to 5 act on buffer1, buffer2 and
+// the console alike in zarvit and mellox.  Their fast loops reach the same
+// effects by other means (handles, tables); this is the reading they are
+// held to, and the one every rare case goes through.
+#pragma once
+
+#include "common/console.h"
+#include "common/textbuf.h"
+
+// The two text buffers of a run, by pointer, each with its length beside it.
+struct textpair {
+    char *buffer1;
+    char *buffer2;
+    std::size_t len1;
+    std::size_t len2;
+};
+
+// Carries out opcode op on b when it is 2 to 5; returns false for any other
+// character.  Writes go to con, which the caller checks for a failure.
+inline bool textop(char op, textpair &b, console &con)
+{
+    switch (op) {
+    case '2':
+        con_put(con, b.buffer1, b.len1);
+        cleartext(b.buffer1, b.len1);
+        break;
+    case '3':
+        b.len1 = con_readword(con, b.buffer1);
+        break;
+    case '4':
+        movetext(b.buffer2, b.len2, b.buffer1, b.len1);
+        break;
+    case '5':
+        movetext(b.buffer1, b.len1, b.buffer2, b.len2);
+        break;
+    default:
+        return false;
+    }
+    checktext(b.buffer1, b.len1);
+    checktext(b.buffer2, b.len2);
+    return true;
+}
