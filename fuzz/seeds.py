@@ -61,6 +61,7 @@ mellox = [
     (b'1x\n1a2b\n2\n', b''),
     (b'32\n', b'word\n'),
     (b'3\n2\n', b'word\n'),
+    (b'32\n32\n', b' \t\r\v\f\nword\fnext\n'),
     (b'1abc\n\n2\n', b''),
     (b'1abc\nx\n2\n', b''),
     (b'1' + x300 + b'\n2\n', b''),
