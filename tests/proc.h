@@ -19,6 +19,8 @@ struct spawn_opts {
     bool close_out = false;          // start with standard output closed
     bool close_in = false;           // start with standard input closed
     bool nonblocking = false;        // hand both pipes over with O_NONBLOCK set
+    bool close_out_fails = false;    // closing standard output fails with EIO, as a
+                                     // file system may report a lost write there
 };
 
 struct finished {
