@@ -25,25 +25,6 @@ void pipe_or_throw(int p[2])
         throw std::runtime_error("pipe failed");
 }
 
-// From here on (and across execve), close(1) fails with EIO and does
-// nothing else: the kernel filters the call, so this holds for a static
-// program too.  False when the kernel refuses the filter.
-bool fail_closing_stdout()
-{
-    sock_filter code[] = {
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_close, 0, 3),
-        // The low half of the first argument (both hosts are little-endian).
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 1, 0, 1),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EIO & SECCOMP_RET_DATA)),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-    };
-    sock_fprog prog{static_cast<unsigned short>(sizeof code / sizeof code[0]), code};
-    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
-           prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &prog) == 0;
-}
-
 std::vector<char *> cstrings(std::vector<std::string> &v)
 {
     std::vector<char *> r;
@@ -54,6 +35,23 @@ std::vector<char *> cstrings(std::vector<std::string> &v)
 }
 
 } // namespace
+
+bool fail_calls(long nr, int fd, int err)
+{
+    sock_filter code[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(nr), 0, 3),
+        // The low half of the first argument (both hosts are little-endian).
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(fd), 0,
+                 static_cast<unsigned char>(fd < 0 ? 0 : 1)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (static_cast<unsigned>(err) & SECCOMP_RET_DATA)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog prog{static_cast<unsigned short>(sizeof code / sizeof code[0]), code};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &prog) == 0;
+}
 
 bool emulated()
 {
@@ -111,7 +109,7 @@ child::child(const spawn_opts &o)
                 fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
         if (!o.cwd.empty() && chdir(o.cwd.c_str()) != 0)
             _exit(126);
-        if (o.close_out_fails && !fail_closing_stdout())
+        if (o.close_out_fails && !fail_calls(SYS_close, 1, EIO))
             _exit(125);
         execve(l.file.c_str(), cargv.data(), cenv.data());
         _exit(127);
