@@ -90,7 +90,8 @@ def header(pread=(0, 0), pend=0, pk=0, tread=0, tflags=0, tk=0, writes=(0, 0), o
 # failing (ENOSPC) at byte 40; both reads failing (EIO) at their end; both
 # reads ending early with data after the end; output failing once (EBADF)
 # past the first block, then clearing; a write taking nothing at the block
-# edge; a program read failing (EACCES) in the middle.
+# edge; a program read failing (EACCES) in the middle, and the typed input
+# failing (EBADF) after two bytes.
 headers = [
     header(),
     header(pread=(7, 1), tread=1, tflags=1, writes=(3, 5)),
@@ -99,7 +100,7 @@ headers = [
     header(pend=1, pk=9, tflags=1 | 1 << 1, tk=4),
     header(pread=(65535, 1), writes=(4096, 65535), out=3 | 2 << 2, ok=70000),
     header(out=1, ok=65536),
-    header(pread=(300, 0), pend=2 | 3 << 2, pk=12, tflags=2 << 1, tk=2),
+    header(pread=(300, 0), pend=2 | 3 << 2, pk=12, tflags=2 << 1 | 2 << 3, tk=2),
 ]
 
 
