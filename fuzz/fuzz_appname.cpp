@@ -65,5 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (std::strlen(name) != len + 4)
             broken("appending to the name", path, name);
     }
+    // The caller owns the whole buffer: the next call must not count on
+    // what this one left in it.
+    std::memset(name, 'X', textbuf_size);
     return 0;
 }

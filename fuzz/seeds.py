@@ -36,6 +36,7 @@ zarvit = [
     (b'3\n2\n', b' \t\r\v\f\n  word  \n'),
     (b'1old\n3\n2\n1after\n2\n', b''),
     (b'3\n2\n', b'last'),
+    (b'3\n2\n3\n2\n', b'a\x00b c\n'),
     (b'1ab\r\n2\r\n6\r\n', b''),
     (b'1a\rb\r\r\n\r2\n', b''),
     (b'1ab\n2\n1cd\x1aef\n2\n', b''),
@@ -60,6 +61,10 @@ mellox = [
     (b'1x\n1a2b\n2\n', b''),
     (b'32\n', b'word\n'),
     (b'3\n2\n', b'word\n'),
+    (b'32\n32\n', b' \t\r\v\f\nword\fnext\n'),
+    (b'32\n32\n', b'a\x00b c\n'),
+    (b'32\n32\n', x300 + b' next\n'),
+    (b'1a\x00b\n2\n1cd\n2\n1e\x00f\n2\n1g\n2\n', b''),
     (b'1abc\n\n2\n', b''),
     (b'1abc\nx\n2\n', b''),
     (b'1' + x300 + b'\n2\n', b''),
@@ -85,7 +90,8 @@ def header(pread=(0, 0), pend=0, pk=0, tread=0, tflags=0, tk=0, writes=(0, 0), o
 # failing (ENOSPC) at byte 40; both reads failing (EIO) at their end; both
 # reads ending early with data after the end; output failing once (EBADF)
 # past the first block, then clearing; a write taking nothing at the block
-# edge; a program read failing (EACCES) in the middle.
+# edge; a program read failing (EACCES) in the middle, and the typed input
+# failing (EBADF) after two bytes.
 headers = [
     header(),
     header(pread=(7, 1), tread=1, tflags=1, writes=(3, 5)),
@@ -94,7 +100,7 @@ headers = [
     header(pend=1, pk=9, tflags=1 | 1 << 1, tk=4),
     header(pread=(65535, 1), writes=(4096, 65535), out=3 | 2 << 2, ok=70000),
     header(out=1, ok=65536),
-    header(pread=(300, 0), pend=2 | 3 << 2, pk=12, tflags=2 << 1, tk=2),
+    header(pread=(300, 0), pend=2 | 3 << 2, pk=12, tflags=2 << 1 | 2 << 3, tk=2),
 ]
 
 
@@ -112,6 +118,29 @@ def pad(offset, fill):
     return b'\xffp' + le(offset, 2) + fill
 
 
+def edges(newline):
+    """Programs for both loops that put the DOS text cleaning and the output
+    block at their edges: a carriage return at every offset of a whole
+    block; a Ctrl-Z at offsets spread over a block, past its first 4 KiB
+    too; output that fills the 64 KiB output block exactly and goes on,
+    zarvit's with line ends (its opcode 6) after each print."""
+    out = [
+        (b'\r' + pad(0, b'\r') + b'1a\n2\n', b''),
+        (b'1a' + pad(0, b'\r') + b'\n2\n', b''),
+    ]
+    for at in (63, 64, 4095, 4096, 8191, 30001, 65472, 65534):
+        out.append((b'1ab\n2\n#' + pad(at, b'\n') + b'\x1a1cd\n2\n', b''))
+    # 254 characters and 2 line ends a round (zarvit), or 253 and the staged
+    # line end (mellox): 256 or 254 bytes of output.
+    if newline:
+        rounds, line = 256, b'1' + b'x' * 254 + b'\n2\n6\n6\n'
+    else:
+        rounds, line = 258, b'1' + b'x' * 253 + b'\n2\n'
+    full = repeat(line, rounds - 1) + (b'' if newline else b'1abc\n2\n')
+    out.append((full + b'1tail\n2\n' + full + b'1end\n2\n', b''))
+    return out
+
+
 # Programs of real block sizes in a few bytes each: output filling the
 # output block several times; lines crossing block edges, a CR LF and a
 # Ctrl-Z right at an edge; a line of 200 000 bytes; many words typed.
@@ -124,6 +153,11 @@ zarvit_big = [
     (b'1' + repeat(b'yyyy', 50000) + b'\n2\n', b''),
     (repeat(b'3\n2\n6\n', 20000), repeat(b'word ', 30000)),
     (repeat(b'1' + b'\x00' * 60 + b'ab\n', 3000) + b'2\n', b''),
+] + edges(True) + [
+    # An opcode line from the last byte of a block on, its print the one
+    # that overflows the output block (which a failing sink then refuses).
+    (repeat(b'1' + b'x' * 200 + b'\n2\n', 326) + b'1' + b'x' * 200 + b'\n' + pad(65535, b'\n') +
+     b'2x\n6\n', b''),
 ]
 mellox_big = [
     (repeat(b'1' + b'x' * 200 + b'\n2\n', 399), b''),
@@ -133,7 +167,7 @@ mellox_big = [
     (b'1a\n' + pad(5000, b'\r') + b'\r2\n' + pad(65535, b'\n') + b'\r1b\n2\n', b''),
     (b'1' + repeat(b'yyyy', 50000) + b'\n2\n', b''),
     (repeat(b'32\n', 20000), repeat(b'word ', 30000)),
-]
+] + edges(False)
 
 appname = [
     b'C:\\TOOLS\\ZARVIT.EXE', b'ZARVIT.EXE', b'C:\\TOOLS\\A.B.EXE', b'C:\\TOOLS.OLD\\ZARVIT',

@@ -67,4 +67,21 @@ TEST(name_rule, leaves_room_for_the_extension)
     EXPECT_EQ(std::string(name), std::string(250, 'n') + ".txt");
 }
 
+// The caller owns the whole name buffer and may have filled it: the next
+// name still ends where it should, the longest one too.
+TEST(name_rule, a_buffer_the_caller_filled_is_cleared)
+{
+    const std::pair<std::string, std::string> table[] = {
+        {"/d/" + std::string(254, 'n') + ".exe", std::string(254, 'n')},
+        {"/d/" + std::string(300, 'n'), std::string(254, 'n')},
+        {"/d/abc.exe", "abc"},
+    };
+    for (const auto &[path, want] : table) {
+        char *name = GetAppName("/d/x");
+        std::memset(name, 'X', 255);
+        name = GetAppName(path.c_str());
+        EXPECT_EQ(std::string(name, strnlen(name, 255)), want) << path.substr(0, 12);
+    }
+}
+
 } // namespace

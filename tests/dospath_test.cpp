@@ -1,6 +1,9 @@
 #include "common/dospath.h"
 #include "drive.h"
 #include "tempdir.h"
+#ifndef _WIN32
+#include "proc.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -11,6 +14,7 @@
 #ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -180,6 +184,27 @@ TEST_F(nocase, says_why_a_folder_could_not_be_listed)
     chmod((dir.path + "/locked").c_str(), 0755);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "2: could not drop root, 1: wrong lookup";
+}
+
+// A listing that fails part way (here every read of it, by a filter on
+// the call) is reported by its own reason too.
+TEST_F(nocase, says_why_a_listing_failed)
+{
+    if (emulated())
+        GTEST_SKIP() << "the filter on the call would apply to the emulator";
+    dir.put("folder/file", "x");
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (!fail_calls(SYS_getdents64, -1, EIO))
+            _exit(2);
+        std::string exact = opened("folder/file", 1), other = opened("folder/FILE", 1);
+        _exit(exact == "x at /folder/file" && other == "error Input/output error: /folder/FILE" ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: the kernel refused the filter, 1: wrong lookup";
 }
 
 TEST_F(nocase, leaves_the_part_before_from_as_it_is)

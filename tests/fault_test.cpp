@@ -168,6 +168,32 @@ TEST(output_faults, end_with_one_message_and_status_1)
     }
 }
 
+// Some file systems report a lost write only when the file is closed: the
+// output was all written, and the run still fails with one message.
+TEST(output_faults, a_failure_reported_at_close_is_a_write_error)
+{
+    if (emulated())
+        GTEST_SKIP() << "the filter that fails the close would apply to the emulator";
+    tempdir d;
+    struct {
+        const char *name;
+        spawn_opts opts;
+        std::string out;
+    } table[] = {
+        {"zarvit", zarvit.setup(d, "1text\n2\n"), "text"},
+        {"mellox", mellox.setup(d, "1text\n2\n"), "text\n"},
+        {"quipner", {QUIPNER_EXE, {"/bin/quipner"}, d.path}, "/bin/quipner is now: quipner - OK?"},
+    };
+    for (auto &t : table) {
+        t.opts.close_out_fails = true;
+        finished r = run(t.opts, "", timeout_ms);
+        ASSERT_NE(r.status, 125) << "the kernel refused the filter";
+        EXPECT_EQ(r.out, t.out) << t.name;
+        EXPECT_EQ(r.err, std::string(t.name) + ": write error: Input/output error\n") << t.name;
+        EXPECT_EQ(r.status, 1) << t.name;
+    }
+}
+
 TEST(output_faults, a_reader_going_away_ends_the_run)
 {
     // Far more output than a pipe holds, then a 3 that would wait forever.

@@ -42,6 +42,24 @@ std::string lines(std::size_t count, bool expect)
 const std::string big = lines(1000, false);
 const std::string big_out = lines(1000, true);
 
+// Output that fills the 64 KiB output block to its last byte, then goes
+// on: zarvit prints 254 characters and two line ends a round, mellox its
+// staged 253 and the line end, and a short line makes up the rest.
+std::string exact_block(bool zarvit, bool expect)
+{
+    const std::string x254(254, 'x'), x253(253, 'x');
+    std::string s;
+    if (zarvit)
+        for (int k = 0; k < 256; ++k)
+            s += expect ? x254 + "\n\n" : "1" + x254 + "\n2\n6\n6\n";
+    else
+        for (int k = 0; k < 258; ++k)
+            s += expect ? x253 + "\n" : "1" + x253 + "\n2\n";
+    if (!zarvit)
+        s += expect ? "abc\n" : "1abc\n2\n";
+    return s + (expect ? (zarvit ? "tail" : "tail\n") : "1tail\n2\n");
+}
+
 const failure_case cases[] = {
     {"zarvit, program read fails at its end", run_zarvit, "1ab\n2\n1cd", "",
      [](memin &p, memin &, memout &) { p.fail = EIO; }, "ab", EIO, 0, 0,
@@ -108,6 +126,11 @@ const failure_case cases[] = {
     {"mellox, an output error that clears", run_mellox, "1abc\n2\n1def\n2\n" + big, "",
      [](memin &, memin &, memout &o) { o.limit = 5, o.err = EIO, o.clears = true; }, "abc\nd", 0,
      EIO, 0, "write error: Input/output error"},
+    // Nothing fails: the full block is written before the rest.
+    {"zarvit, output fills the block exactly, then more", run_zarvit, exact_block(true, false), "",
+     [](memin &, memin &, memout &) {}, exact_block(true, true), 0, 0, 0, ""},
+    {"mellox, output fills the block exactly, then more", run_mellox, exact_block(false, false), "",
+     [](memin &, memin &, memout &) {}, exact_block(false, true), 0, 0, 0, ""},
     {"zarvit, short writes of every size past a block", run_zarvit, big, "",
      [](memin &, memin &, memout &o) { o.sizes = {4096, 1, 65535, 3, 0}; }, big_out, 0, 0, 0, ""},
     {"zarvit, odd program reads past a block", run_zarvit, big, "",

@@ -5,10 +5,15 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <cstddef>
 #include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <poll.h>
 #include <stdexcept>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,6 +35,23 @@ std::vector<char *> cstrings(std::vector<std::string> &v)
 }
 
 } // namespace
+
+bool fail_calls(long nr, int fd, int err)
+{
+    sock_filter code[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(nr), 0, 3),
+        // The low half of the first argument (both hosts are little-endian).
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(fd), 0,
+                 static_cast<unsigned char>(fd < 0 ? 0 : 1)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (static_cast<unsigned>(err) & SECCOMP_RET_DATA)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog prog{static_cast<unsigned short>(sizeof code / sizeof code[0]), code};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &prog) == 0;
+}
 
 bool emulated()
 {
@@ -87,6 +109,8 @@ child::child(const spawn_opts &o)
                 fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
         if (!o.cwd.empty() && chdir(o.cwd.c_str()) != 0)
             _exit(126);
+        if (o.close_out_fails && !fail_calls(SYS_close, 1, EIO))
+            _exit(125);
         execve(l.file.c_str(), cargv.data(), cenv.data());
         _exit(127);
     }

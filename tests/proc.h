@@ -19,6 +19,8 @@ struct spawn_opts {
     bool close_out = false;          // start with standard output closed
     bool close_in = false;           // start with standard input closed
     bool nonblocking = false;        // hand both pipes over with O_NONBLOCK set
+    bool close_out_fails = false;    // closing standard output fails with EIO, as a
+                                     // file system may report a lost write there
 };
 
 struct finished {
@@ -63,6 +65,12 @@ struct launch {
     std::vector<std::string> argv;
 };
 launch launch_of(const std::string &exe, const std::vector<std::string> &argv);
+// From here on, in this process and what it starts, the system call nr
+// fails with err and does nothing, when its first argument is fd (any
+// first argument when fd is -1).  The kernel filters the call, so this
+// holds for a static program too.  False when the kernel refuses.
+bool fail_calls(long nr, int fd, int err);
+
 // True when the programs start through an emulator.  qemu-user always hands
 // a program an argv[0], so a start with no argv at all cannot be made.
 bool emulated();
