@@ -3,6 +3,7 @@
 #include "common/bytemask.h"
 #include "common/textops.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -46,8 +47,10 @@ static_assert(op_lineend == 4 && op_read == 5);
 constexpr std::size_t classes = 8;
 
 // Where a buffer's text came from at a line's start: H (buffer1), B
-// (buffer2), or nothing.
-enum origin : std::uint8_t { from_h, from_b, empty };
+// (buffer2), or nothing.  (H and B apart, so that the straight-line code
+// writes their views as two stores, not one paired store that the next
+// line's reads of either would have to wait out.)
+enum origin : std::uint8_t { from_h, empty, from_b };
 
 // At most 16, so that a move of the automaton fits one word (below).
 constexpr std::size_t max_states = 16;
@@ -59,11 +62,14 @@ struct outcome {
 
 struct automaton {
     std::uint8_t next[max_states][classes];
-    // The same moves for classifying, a word per class with the next
+    // The same moves for classifying, a word per byte read with the next
     // state of state s in its bits 4s to 4s + 3: a move is then a shift
     // and a mask, so that the chain of moves through a segment waits on
-    // no lookup in memory.
-    std::uint64_t move[classes];
+    // no lookup in memory.  The 3 is the one of a console whose input
+    // has ended; while input may come a 3 waits and stops classifying
+    // before it moves.
+    std::uint64_t move[256];
+    std::uint8_t lineend[256];   // 1 for the line end, 0 for every other byte
     outcome out[max_states];
 };
 
@@ -135,10 +141,15 @@ void derive(automaton &a)
             a.next[s][cls[k]] = static_cast<std::uint8_t>(t);
         }
     }
-    for (std::size_t k = 0; k < classes; ++k) {
-        a.move[k] = 0;
+    static const char read[] = {'2', '3', '4', '5', '\n'};
+    static const opclass readcls[] = {op_print, op_ended3, op_keep, op_fetch, op_lineend};
+    std::memset(a.move, 0, sizeof a.move);
+    std::memset(a.lineend, 0, sizeof a.lineend);
+    a.lineend[static_cast<unsigned char>('\n')] = 1;
+    for (std::size_t k = 0; k < sizeof read; ++k) {
+        std::uint64_t &m = a.move[static_cast<unsigned char>(read[k])];
         for (std::size_t s = 0; s < states; ++s)
-            a.move[k] |= std::uint64_t{a.next[s][k]} << (4 * s);
+            m |= std::uint64_t{a.next[s][readcls[k]]} << (4 * s);
     }
 }
 
@@ -175,14 +186,17 @@ constexpr std::uint32_t none = ~std::uint32_t{0};
 
 struct segment {
     std::uint32_t start;     // block offset of the segment
-    std::uint32_t line;      // block offset where its first line starts, or start
+    const char *text;        // where it starts
     std::uint32_t carried;   // the recording of a line from before, or none
     std::size_t chunks;
     std::size_t lines;
-    // Every line end: its block offset, and the automaton's state there.
+    // Every line end: its offset in the segment, and the automaton's state
+    // there.
     std::uint32_t lfat[seg_bytes + 1];
     std::uint8_t lfstate[seg_bytes + 1];
-    bytemask ones[seg_chunks + 2];   // the 1s by chunk, for where recordings start
+    // The 1s and the line ends by chunk: the first of them in a line is
+    // where its recording starts, or its end, when it has none.
+    bytemask stops[seg_chunks + 2];
     bool nul;
 };
 
@@ -240,11 +254,17 @@ void plainend(buffers &b, const automaton &a, std::uint8_t state, std::uint32_t 
     b.check();
 }
 
-// The bytes the automaton reads: the line end and the opcodes 2 to 5.  A 1
-// only starts a recording, which the marks of the 1s tell.
-bytemask active(const char *p)
+// The marks of a chunk that classifying takes, from one look at its bytes:
+// the line ends with the 1s, and the bytes the automaton reads (the line
+// ends and the opcodes 2 to 5; a 1 only starts a recording).
+struct chunkmarks {
+    bytemask stops, read;
+};
+
+chunkmarks marks(const char *p)
 {
-    return bytes_equal(p, '\n') | bytes_between(p, '2', '5');
+    bytemask lfs = bytes_equal(p, '\n');
+    return {lfs | bytes_equal(p, '1'), lfs | bytes_between(p, '2', '5')};
 }
 
 // Classifies the segment at block offset start up to end: runs the
@@ -252,12 +272,13 @@ bytemask active(const char *p)
 // at a 3 that must wait for input, and returns the segment offset where
 // classifying stopped.
 template <bool live>
-std::size_t classify(segment &s, buffers &b, const automaton &a, const std::uint8_t *cls,
-                     const char *block, std::uint32_t start, const char *end)
+std::size_t classify(segment &s, buffers &b, const automaton &a, const char *block,
+                     std::uint32_t start, const char *end)
 {
     const char *base = block + start;
     auto left = static_cast<std::size_t>(end - base);
-    s.start = s.line = start;
+    s.start = start;
+    s.text = base;
     s.carried = b.from;
     s.chunks = left >= seg_bytes ? seg_chunks : (left + mask_span - 1) / mask_span;
     std::size_t span = left < seg_bytes + copy_width ? left : seg_bytes + copy_width;
@@ -268,33 +289,43 @@ std::size_t classify(segment &s, buffers &b, const automaton &a, const std::uint
     bool waits = false;
     for (std::size_t c = 0; c < s.chunks && !waits; ++c) {
         const char *p = base + c * mask_span;
-        s.ones[c] = chunkmask(p, end, [](const char *q) { return bytes_equal(q, '1'); });
-        auto at = static_cast<std::uint32_t>(start + c * mask_span);
-        for (bytemask m = chunkmask(p, end, active); m != 0; m &= m - 1) {
+        // A chunk shorter than 64 bytes is read from a copy padded with
+        // zeros.
+        chunkmarks mk;
+        if (end - p >= static_cast<std::ptrdiff_t>(mask_span)) {
+            mk = marks(p);
+        } else {
+            char pad[mask_span] = {};
+            std::memcpy(pad, p, static_cast<std::size_t>(end - p));
+            mk = marks(pad);
+        }
+        s.stops[c] = mk.stops;
+        auto at = static_cast<std::uint32_t>(c * mask_span);
+        for (bytemask m = mk.read; m != 0; m &= m - 1) {
             auto k = static_cast<unsigned>(std::countr_zero(m));
-            unsigned op = cls[static_cast<unsigned char>(p[k])];
+            auto ch = static_cast<unsigned char>(p[k]);
             // Once input has ended no 3 waits, and the test goes.
-            if (live && op == op_read) {
+            if (live && ch == '3') {
                 stop = c * mask_span + k;
                 waits = true;
                 break;
             }
             // Every marked byte fills the next slot; only a line end keeps
-            // it (the one class of 4 among those that get here).
+            // it.
             s.lfat[lines] = at + k;
             s.lfstate[lines] = static_cast<std::uint8_t>(state);
-            lines += op >> 2;
-            state = a.move[op] >> (4 * state) & 15;
+            lines += a.lineend[ch];
+            state = a.move[ch] >> (4 * state) & 15;
         }
     }
-    s.ones[s.chunks] = s.ones[s.chunks + 1] = 0;
+    s.stops[s.chunks] = s.stops[s.chunks + 1] = 0;
     s.lines = lines;
     b.state = static_cast<std::uint8_t>(state);
     // The recording the next segment goes on with: that of the line this
     // one ends in, from its start or the segment's.
     auto stopat = static_cast<std::uint32_t>(start + stop);
     if (lines > 0)
-        b.from = firstone(s.lfat[lines - 1] + 1, stopat, block);
+        b.from = firstone(start + s.lfat[lines - 1] + 1, stopat, block);
     else
         b.from = least(b.from, firstone(start, stopat, block));
     return stop;
@@ -339,81 +370,116 @@ void keepviews(buffers &b, const char *hp, std::size_t lh, const char *bp, std::
     b.check();
 }
 
-// Runs the line ends of a classified segment.  Returns false once a write
-// has failed.
+// H and B as views (where their text stands, and its length), in a slot
+// or in the block itself: a line hands over its recording by pointing at
+// it, and prints read from wherever the text stands.  So no line reads
+// back a buffer that the line before has just written.  The views are
+// indexed by origin, as the outcomes name them, the third always empty.
+struct views {
+    const char *text[3];
+    std::size_t len[3];
+};
+
+// The width of the look at the marks from a line's start (at least 57 of
+// them, from marks_from): a line whose first 1 or end lies further takes
+// the plain code.  Added to that offset and halved, it shows such a line
+// in the bits from copy_width up, as a print or a recording too long for
+// the fixed copies does.
+constexpr std::size_t look_slack = 7;
+static_assert((56 + look_slack) >> 1 < copy_width && (57 + look_slack) >> 1 >= copy_width);
+
+// Runs the lines of segment s from line i on with the straight-line code,
+// while the output block surely has room for them, up to the first that
+// needs the plain code or to line stop.  Returns where it stopped.
+// (Kept apart, so that its loop has the registers to itself.)
+[[gnu::noinline]] std::size_t fastlines(views &vw, console &con, const automaton &a,
+                                        const segment &s, std::size_t i, std::size_t stop)
+{
+    constexpr std::size_t line_out = 2 * copy_width;
+    constexpr std::size_t outlim = sizeof con.obuf - line_out;
+    std::size_t olen = con.olen;
+    if (olen > outlim)
+        return i;
+    // The lines that surely find room for their prints.
+    stop = std::min(stop, i + (outlim - olen) / line_out + 1);
+    views v = vw;
+    char *obuf = con.obuf;
+    const char *seg = s.text;
+    std::uint32_t start = i == 0 ? 0 : s.lfat[i - 1] + 1;
+    for (; i < stop; ++i) {
+        std::uint32_t lf = s.lfat[i];
+        const outcome &o = a.out[s.lfstate[i]];
+        // The line's first 1 or its line end, whichever comes first: the
+        // recording follows it, the line end included.
+        std::size_t k = lowmark(marks_from(s.stops, start));
+        std::uint32_t from = start + static_cast<std::uint32_t>(k) + 1;
+        std::size_t n = lf + 1 - from;
+        std::size_t p0 = v.len[o.print[0]], p1 = v.len[o.print[1]];
+        if ((p0 | p1 | n | (k + look_slack) >> 1) >= copy_width)
+            break;
+        std::memcpy(obuf + olen, v.text[o.print[0]], copy_width);
+        olen += p0;
+        std::memcpy(obuf + olen, v.text[o.print[1]], copy_width);
+        olen += p1;
+        // buffer2 keeps B, or H, or nothing; buffer1 is the staged line.
+        v.text[from_b] = v.text[o.in2];
+        v.len[from_b] = v.len[o.in2];
+        v.text[from_h] = seg + from;
+        v.len[from_h] = n;
+        start = lf + 1;
+    }
+    vw = v;
+    con.olen = olen;
+    return i;
+}
+
+// Runs the lines of a classified segment.  Returns false once a write has
+// failed.
 bool runsegment(buffers &b, const automaton &a, const segment &s, const char *block,
                 console &con)
 {
     // A line that finds the output block too full takes the plain code.
     // (Its copy from the block may read into dostext's slack.)
     static_assert(copy_width <= dostext_slack);
-    constexpr std::size_t outlim = sizeof con.obuf - 2 * copy_width;
-    static_assert((copy_width & (copy_width - 1)) == 0);
-    const std::size_t nulmask = s.nul ? ~std::size_t{0} : 0;
-    std::uint32_t start = s.line;
     std::size_t i = 0;
     // A first line whose recording began before the segment (in tmpbuf,
     // when it began in an earlier block) takes the plain code.
     if (s.carried != none && s.lines > 0) {
-        std::uint32_t lf = s.lfat[0];
-        std::uint8_t state = s.lfstate[0];
-        if (!plainline(b, a, state, s.carried, start, lf, block, con))
+        if (!plainline(b, a, s.lfstate[0], s.carried, s.start, s.start + s.lfat[0], block, con))
             return false;
-        start = lf + 1;
         i = 1;
     }
-    // H and B are views (where their text stands, and its length), in a
-    // slot or in the block itself: a line hands over its recording by
-    // pointing at it, and prints read from wherever the text stands.  So
-    // no line reads back a buffer that the line before has just written.
-    // The views are indexed by origin, as the outcomes name them, the
-    // third always empty.
-    const char *view[3] = {b.text[from_h], b.text[from_b], b.text[empty]};
-    std::size_t len[3] = {b.len[from_h], b.len[from_b], 0};
-    std::size_t olen = con.olen;
-    for (; i < s.lines; ++i) {
-        std::uint32_t lf = s.lfat[i];
-        std::uint8_t state = s.lfstate[i];
-        const outcome &o = a.out[state];
-        // The line's first 1, from the marks: exact for a line that fits
-        // one look, and longer lines take the plain code.  A 1 found past
-        // the line end, or none, leaves an empty recording.
-        std::size_t k = lowmark(marks_from(s.ones, start - s.start));
-        std::uint32_t from = least(start + static_cast<std::uint32_t>(k) + 1, lf + 1);
-        std::size_t n = lf + 1 - from;   // the line end included
-        std::size_t p0 = len[o.print[0]], p1 = len[o.print[1]];
-        // Any length of copy_width (a power of two) or more shows in the
-        // bits above it, and so does a recording in a segment with a NUL.
-        std::size_t big = p0 | p1 | n | (n & nulmask) * copy_width;
-        bool plain = (big >= copy_width) | (lf - start > 56) | (olen > outlim);
-        if (plain) {
-            keepviews(b, view[from_h], len[from_h], view[from_b], len[from_b]);
-            con.olen = olen;
-            if (!plainline(b, a, state, none, start, lf, block, con))
-                return false;
-            view[from_h] = b.text[from_h], view[from_b] = b.text[from_b];
-            len[from_h] = b.len[from_h], len[from_b] = b.len[from_b], olen = con.olen;
-        } else {
-            std::memcpy(con.obuf + olen, view[o.print[0]], copy_width);
-            olen += p0;
-            std::memcpy(con.obuf + olen, view[o.print[1]], copy_width);
-            olen += p1;
-            // buffer2 keeps B, or H, or nothing; buffer1 is the staged line.
-            view[from_b] = view[o.in2];
-            len[from_b] = len[o.in2];
-            view[from_h] = block + from;
-            len[from_h] = n;
-        }
-        start = lf + 1;
+    views v;
+    for (origin k : {from_h, from_b, empty}) {
+        v.text[k] = b.text[k];
+        v.len[k] = b.len[k];
     }
-    keepviews(b, view[from_h], len[from_h], view[from_b], len[from_b]);
-    con.olen = olen;
+    // In a segment with a NUL every line takes the plain code.
+    const std::size_t fast = s.nul ? 0 : s.lines;
+    while (i < s.lines) {
+        std::size_t was = i;
+        i = fastlines(v, con, a, s, i, fast);
+        if (i == s.lines)
+            break;
+        // Lines that ran until the output block might be too full for
+        // the next go on, if it is not.
+        if (i != was && con.olen <= sizeof con.obuf - 2 * copy_width && !s.nul)
+            continue;
+        std::uint32_t start = i == 0 ? 0 : s.lfat[i - 1] + 1;
+        keepviews(b, v.text[from_h], v.len[from_h], v.text[from_b], v.len[from_b]);
+        if (!plainline(b, a, s.lfstate[i], none, s.start + start, s.start + s.lfat[i], block, con))
+            return false;
+        v.text[from_h] = b.text[from_h], v.text[from_b] = b.text[from_b];
+        v.len[from_h] = b.len[from_h], v.len[from_b] = b.len[from_b];
+        ++i;
+    }
+    keepviews(b, v.text[from_h], v.len[from_h], v.text[from_b], v.len[from_b]);
     return true;
 }
 
 // Runs the block from its start to its end.  Returns false once a write
 // has failed.
-bool runblock(buffers &b, const automaton &a, std::uint8_t *cls, dostext &src, console &con)
+bool runblock(buffers &b, const automaton &a, dostext &src, console &con)
 {
     segment s;
     const char *block = src.block, *end = src.end;
@@ -423,8 +489,8 @@ bool runblock(buffers &b, const automaton &a, std::uint8_t *cls, dostext &src, c
     auto start = static_cast<std::uint32_t>(src.pos - block);
     auto stop = static_cast<std::uint32_t>(end - block);
     while (start < stop) {
-        std::size_t k = con.inend ? classify<false>(s, b, a, cls, block, start, end)
-                                  : classify<true>(s, b, a, cls, block, start, end);
+        std::size_t k = con.inend ? classify<false>(s, b, a, block, start, end)
+                                  : classify<true>(s, b, a, block, start, end);
         if (!runsegment(b, a, s, block, con))
             return false;
         start += static_cast<std::uint32_t>(k);
@@ -440,8 +506,6 @@ bool runblock(buffers &b, const automaton &a, std::uint8_t *cls, dostext &src, c
         b.check();
         if (con.werr)
             return false;
-        if (con.inend)
-            cls[static_cast<unsigned char>('3')] = op_ended3;
         start += 1;
     }
     if (b.from != none) {
@@ -457,14 +521,6 @@ void run_mellox(dostext &src, console &con)
 {
     automaton a;
     derive(a);
-    std::uint8_t cls[256] = {};
-    auto set = [&](char c, opclass k) { cls[static_cast<unsigned char>(c)] = k; };
-    set('2', op_print);
-    set('3', con.inend ? op_ended3 : op_read);
-    set('4', op_keep);
-    set('5', op_fetch);
-    set('\n', op_lineend);
-
     static const char nothing[copy_width] = {};
     buffers b;
     b.text[from_h] = clearstr(b.slots[0].text);
@@ -482,7 +538,7 @@ void run_mellox(dostext &src, console &con)
             b.check();
             return;
         }
-        if (!runblock(b, a, cls, src, con))
+        if (!runblock(b, a, src, con))
             return;
         src.pos = src.end;
     }
