@@ -105,6 +105,7 @@ constexpr effect effect_of(char op, bool nul)
     case '4': return {0, 0, 0, swap, 0, 0, all, 0, never, never};   // buffer2 = buffer1, buffer1 empty
     case '5': return {0, 0, 0, swap, 0, all, 0, 0, never, never};   // buffer1 = buffer2, buffer2 empty
     case '6': return {0, 0, 1, 0, all, 0, 0, all, never, never};
+    case '0': return {0, 0, 0, 0, all, 0, 0, all, never, never};   // nothing
     default: return {};
     }
 }
@@ -113,9 +114,9 @@ constexpr effect effect_of(char op, bool nul)
 // without NUL and for one that holds a NUL, where every recording takes
 // the plain code.
 constexpr effect effects[2][8] = {
-    {{}, effect_of('1', false), effect_of('2', false), effect_of('3', false),
+    {effect_of('0', false), effect_of('1', false), effect_of('2', false), effect_of('3', false),
      effect_of('4', false), effect_of('5', false), effect_of('6', false), {}},
-    {{}, effect_of('1', true), effect_of('2', true), effect_of('3', true),
+    {effect_of('0', true), effect_of('1', true), effect_of('2', true), effect_of('3', true),
      effect_of('4', true), effect_of('5', true), effect_of('6', true), {}},
 };
 
@@ -139,10 +140,11 @@ struct segment {
     const char *base;
     std::size_t chunks;
     bytemask lf[seg_chunks + 3];
-    // An acting line starts at most every second byte; flatten writes six
-    // slots past the last mark.
-    std::uint16_t starts[seg_bytes / 2 + 8];
-    std::size_t acting;
+    // The acting lines' starts by chunk, a zero word past a short
+    // segment's chunks up to a whole one's, then one more, since the
+    // running reads a word ahead.
+    bytemask act[seg_chunks + 1];
+    std::size_t acting;   // how many there were, once the segment has run
     const char *reach;   // the end of what its lines' copies may take
     bool nul;            // a NUL before reach: its recordings take appendtext
 };
@@ -155,24 +157,24 @@ bytemask classify(segment &s, const char *base, const char *end, bytemask first)
     auto left = static_cast<std::size_t>(end - base);
     s.base = base;
     s.chunks = left >= seg_bytes ? seg_chunks : (left + mask_span - 1) / mask_span;
-    s.acting = 0;
     bytemask carry = first;
     for (std::size_t c = 0; c < s.chunks; ++c) {
         const char *p = base + c * mask_span;
         bytemask lf = chunkmask(p, end, lineends);
         s.lf[c] = lf;
         // A line starts after every line end, the first one of a chunk
-        // after the last byte of the chunk before.  No test for a chunk
-        // without acting lines: flatten costs them less than the guesses
-        // such a test would miss.
-        bytemask acting = (lf << 1 | carry) & chunkmask(p, end, opcodes);
-        s.acting += flatten(acting, c * mask_span, s.starts + s.acting);
+        // after the last byte of the chunk before.
+        s.act[c] = (lf << 1 | carry) & chunkmask(p, end, opcodes);
         carry = lf >> 63;
     }
     const char *next = base + s.chunks * mask_span;
     for (std::size_t k = 0; k < 2; ++k, next += mask_span)
         s.lf[s.chunks + k] = next < end ? chunkmask(next, end, lineends) : 0;
     s.lf[s.chunks + 2] = 0;
+    // A short segment (the block's last) runs as a whole one whose last
+    // chunks are empty.
+    for (std::size_t c = s.chunks; c <= seg_chunks; ++c)
+        s.act[c] = 0;
     s.reach = end - next > 0 ? next : end;
     return carry;
 }
@@ -255,7 +257,7 @@ bool plainline(buffers &b, const segment &s, std::size_t off, const char *end, c
 // Runs the acting lines of a classified segment, nul telling whether it
 // holds a NUL.  Returns false once a write has failed.
 template <bool nul>
-bool runsegment(buffers &b, const segment &s, const char *end, console &con)
+bool runsegment(buffers &b, segment &s, const char *end, console &con)
 {
     // A line that finds the output block too full for its copy takes the
     // plain code.  (Its copy from the block may read into dostext's slack.)
@@ -269,32 +271,51 @@ bool runsegment(buffers &b, const segment &s, const char *end, console &con)
     char *const slots = b.slots[0].text;
     constexpr std::size_t other = sizeof(slot);
     std::size_t at1 = static_cast<std::size_t>(b.t.buffer1 - slots);
-    std::size_t len1 = b.t.len1, len2 = b.t.len2, olen = con.olen;
+    std::size_t len1 = b.t.len1, len2 = b.t.len2;
+    // Where the next write goes, and the last place a copy may start.
+    char *out = con.obuf + con.olen;
+    const auto outend = reinterpret_cast<std::uintptr_t>(con.obuf + outlim);
     auto settle = [&] {
         char *b1 = slots + at1, *b2 = slots + (at1 ^ other);
         b1[len1] = '\0';
         b2[len2] = '\0';
         b.t = {b1, b2, len1, len2};
-        con.olen = olen;
+        con.olen = static_cast<std::size_t>(out - con.obuf);
         b.check();
     };
     const auto nl = reinterpret_cast<std::uintptr_t>(newline);
-    for (const std::uint16_t *at = s.starts, *stop = s.starts + s.acting; at != stop; ++at) {
-        std::size_t off = *at;
+    // The acting lines are taken from the marks of each chunk in turn, with
+    // no branch on how many a chunk holds (a loop over them would miss its
+    // guess at the end of nearly every chunk) and no list of them written
+    // first: a chunk without marks gives one pass that does nothing, as
+    // line 0 of the segment with the effect at index 0.
+    std::size_t c = 0, acting = 0;
+    bytemask m = s.act[0];
+    while (c < seg_chunks) {
+        std::size_t valid = ~std::size_t{0} + (m == 0);
+        std::size_t off = (c * mask_span + lowmark(m)) & valid;
         const char *line = s.base + off;
-        const effect &f = fx[line[0] & 7];
+        const effect &f = fx[line[0] & 7 & valid];
+        acting -= valid;
+        // The next mark: the rest of this chunk's, or the next chunk's.
+        bytemask left = m & (m - 1);
+        bytemask next = bytemask{0} - (left == 0);
+        m = left | (s.act[c + 1] & next);
+        c -= next;
         std::size_t rest = restlen(s, off + 1) & f.rec;
         // One test for the three limits, each difference below zero when
         // it is reached (no limit is near the top bit).
-        std::size_t over = (f.longrest - 1 - rest) | (f.longtext - 1 - len1) | (outlim - olen);
+        std::size_t over = (f.longrest - 1 - rest) | (f.longtext - 1 - len1) |
+                           (outend - reinterpret_cast<std::uintptr_t>(out));
         if (static_cast<std::ptrdiff_t>(over) < 0) {
             settle();
-            if (olen > outlim && !con_flush(con))
+            if (con.olen > outlim && !con_flush(con))
                 return false;
-            if (!plainline(b, s, off, end, con))
+            if (&f != fx && !plainline(b, s, off, end, con))
                 return false;
             at1 = static_cast<std::size_t>(b.t.buffer1 - slots);
-            len1 = b.t.len1, len2 = b.t.len2, olen = con.olen;
+            len1 = b.t.len1, len2 = b.t.len2;
+            out = con.obuf + con.olen;
             continue;
         }
         // One copy for every line, since the loads and stores are what a
@@ -306,10 +327,10 @@ bool runsegment(buffers &b, const segment &s, const char *end, console &con)
         auto buffer1 = reinterpret_cast<std::uintptr_t>(slots + at1);
         auto rest1 = reinterpret_cast<std::uintptr_t>(line + 1);
         auto from = nl ^ ((rest1 ^ nl) & f.rec) ^ ((buffer1 ^ nl) & f.print);
-        auto output = reinterpret_cast<std::uintptr_t>(con.obuf + olen);
+        auto output = reinterpret_cast<std::uintptr_t>(out);
         auto to = output ^ (((buffer1 + len1) ^ output) & f.rec);
         std::memcpy(reinterpret_cast<char *>(to), reinterpret_cast<const char *>(from), copy_width);
-        olen += (len1 & f.print) | f.newline;
+        out += (len1 & f.print) | f.newline;
         // Move: 4 and 5 swap the buffers and empty the side they left, 2
         // empties buffer1.
         std::size_t grown = len1 + rest;
@@ -318,6 +339,7 @@ bool runsegment(buffers &b, const segment &s, const char *end, console &con)
         at1 ^= other & f.swap;
     }
     settle();
+    s.acting = acting;
     return true;
 }
 
