@@ -120,8 +120,8 @@ inline bytemask chunkmask(const char *p, const char *end, Mark mark)
 }
 
 // The offset of the lowest marked byte of m, or 63 when m is empty: the
-// loops that write one slot per possible mark use it unconditionally and
-// count only the slots that were marks.
+// loops that take a mark whether or not there is one use it
+// unconditionally and drop what was no mark.
 inline std::size_t lowmark(bytemask m)
 {
     return static_cast<std::size_t>(std::countr_zero(m | bytemask{1} << 63));
@@ -141,24 +141,4 @@ inline bytemask marks_from(const bytemask *words, std::size_t t)
     // Shifting twice keeps the count below 64 when k is 0.
     return words[w] >> k | (words[w + 1] << 1) << (63 - k);
 #endif
-}
-
-// Appends the offsets base + k of the marks of m to out, and returns how
-// many there were.  Six slots are written whatever m holds, so that a chunk
-// with up to six marks (short lines average about five to a chunk) costs no
-// branch on their number.  out must have room for max(6, marks) offsets.
-template <class Offset>
-inline std::size_t flatten(bytemask m, std::size_t base, Offset *out)
-{
-    std::size_t n = 0;
-    for (int k = 0; k < 6; ++k) {
-        out[k] = static_cast<Offset>(base + lowmark(m));
-        n += m != 0;
-        m &= m - 1;
-    }
-    while (m != 0) {
-        out[n++] = static_cast<Offset>(base + lowmark(m));
-        m &= m - 1;
-    }
-    return n;
 }

@@ -11,9 +11,9 @@
 // the segment is classified in one pass of 64-byte masks: where lines
 // start, which of them act (first character 1 to 6), where lines end.
 // Then every acting line runs through the same straight-line code: the
-// opcode picks masks from a small table, and the line writes and records
-// with copies of a fixed width whether or not it prints or records, so
-// that no branch depends on which opcode came.  In a program of mixed
+// opcode picks masks from a small table, and the line makes one copy of a
+// fixed width, whose source, target and counted length the masks choose,
+// so that no branch depends on which opcode came.  In a program of mixed
 // lines no predictor could guess such a branch, and a miss cost more than
 // all the other work of a short line.  The rare cases (opcode 3, lines
 // too long for the fixed copies, NUL bytes, lines at the block's end or
@@ -23,9 +23,9 @@
 
 namespace {
 
-// The width of the fixed copies: a line records and prints up to this
-// many characters on the straight-line code.
-constexpr std::size_t copy_width = 32;
+// The width of the fixed copy: a line records or prints up to this many
+// characters on the straight-line code.
+constexpr std::size_t copy_width = 48;
 // A segment whose acting lines are longer than this on average is walked
 // line by line on the plain code (see runblock).
 constexpr std::size_t walk_above = 32;
@@ -43,7 +43,6 @@ struct slot {
 // opcodes 4 and 5 hand the storage over instead of copying it.
 struct buffers {
     slot slots[2];
-    char scratch[copy_width];
     textpair t;
     // The last line of the block runs on into the next one, recording or
     // not; neither is a line start.
@@ -71,49 +70,57 @@ struct buffers {
 };
 
 // What an opcode does on the straight-line code, as masks (all ones or
-// zero) and limits.
-struct effect {
+// zero) and limits.  The buffers' lengths after a line are picked from
+// those before it by masks (len1 = grown & l11 | len2 & l21, and so for
+// len2, where grown is len1 with the line's recording), which keeps the
+// chain from one line to the next at three steps.
+struct alignas(128) effect {
     std::size_t rec;       // 1: the rest of the line is appended to buffer1
     std::size_t print;     // 2: buffer1 is written
     std::size_t newline;   // 6 (the value 1): one line end is written
-    std::size_t kept;      // 2 empties buffer1 once it is written
     std::uintptr_t swap;   // 4 and 5: buffer1 and buffer2 change places
-    std::size_t keep1;     // then 4 empties buffer1
-    std::size_t keep2;     // and 5 empties buffer2
-    // The line takes the plain code when its rest is this long (1), or
-    // buffer1 this long (2); 3 always does, since it waits for input.
+    std::size_t l11, l21, l12, l22;
+    // The line takes the plain code when its rest is longrest long or more
+    // (1), or buffer1 longtext long or more (a recording that could
+    // overfill it, a print wider than the copy); 3 always does, since it
+    // waits for input.
     std::size_t longrest, longtext;
 };
 
 constexpr std::size_t all = ~std::size_t{0};
 constexpr std::uintptr_t swap = ~std::uintptr_t{0};
+// A limit no length reaches, far from the top bit (see runsegment).
+constexpr std::size_t never = std::size_t{1} << 48;
 
-constexpr effect effect_of(char op, std::size_t width, bool nul)
+constexpr effect effect_of(char op, bool nul)
 {
-    // A recording is copied whole when its line end is within the width;
-    // restlen tells that much.
-    std::size_t rest = nul ? 0 : width + 1;
+    // A recording is copied whole when its line end is within the width
+    // (restlen tells that much), and on the straight-line code buffer1
+    // never has to be cut: what it holds and the copy stay within 254.
+    std::size_t over = copy_width + 1, fill = textbuf_max - copy_width + 1;
     switch (op) {
-    case '1': return {all, 0, 0, all, 0, all, all, rest, all};
-    case '2': return {0, all, 0, 0, 0, all, all, all, width + 1};
-    case '3': return {0, 0, 0, all, 0, all, all, 0, 0};
-    case '4': return {0, 0, 0, all, swap, 0, all, all, all};
-    case '5': return {0, 0, 0, all, swap, all, 0, all, all};
-    default: return {0, 0, 1, all, 0, all, all, all, all};   // '6'
+    case '1': return {all, 0, 0, 0, all, 0, 0, all, nul ? 0 : over, fill};
+    case '2': return {0, all, 0, 0, 0, 0, 0, all, never, over};
+    case '3': return {0, 0, 0, 0, all, 0, 0, all, 0, 0};
+    case '4': return {0, 0, 0, swap, 0, 0, all, 0, never, never};   // buffer2 = buffer1, buffer1 empty
+    case '5': return {0, 0, 0, swap, 0, all, 0, 0, never, never};   // buffer1 = buffer2, buffer2 empty
+    case '6': return {0, 0, 1, 0, all, 0, 0, all, never, never};
+    case '0': return {0, 0, 0, 0, all, 0, 0, all, never, never};   // nothing
+    default: return {};
     }
 }
 
-// By opcode, for a segment without NUL and for one that holds a NUL,
-// where every recording takes the plain code.
-constexpr std::size_t width = copy_width;
-constexpr effect effects[2][6] = {
-    {effect_of('1', width, false), effect_of('2', width, false), effect_of('3', width, false),
-     effect_of('4', width, false), effect_of('5', width, false), effect_of('6', width, false)},
-    {effect_of('1', width, true), effect_of('2', width, true), effect_of('3', width, true),
-     effect_of('4', width, true), effect_of('5', width, true), effect_of('6', width, true)},
+// By the opcode's low three bits ('1' to '6' are 1 to 6), for a segment
+// without NUL and for one that holds a NUL, where every recording takes
+// the plain code.
+constexpr effect effects[2][8] = {
+    {effect_of('0', false), effect_of('1', false), effect_of('2', false), effect_of('3', false),
+     effect_of('4', false), effect_of('5', false), effect_of('6', false), {}},
+    {effect_of('0', true), effect_of('1', true), effect_of('2', true), effect_of('3', true),
+     effect_of('4', true), effect_of('5', true), effect_of('6', true), {}},
 };
 
-// The source of opcode 6's fixed-width copy.
+// The source of opcode 6's copy.
 constexpr char newline[copy_width] = {'\n'};
 
 bytemask lineends(const char *p)
@@ -133,10 +140,11 @@ struct segment {
     const char *base;
     std::size_t chunks;
     bytemask lf[seg_chunks + 3];
-    // An acting line starts at most every second byte; flatten writes six
-    // slots past the last mark.
-    std::uint16_t starts[seg_bytes / 2 + 8];
-    std::size_t acting;
+    // The acting lines' starts by chunk, a zero word past a short
+    // segment's chunks up to a whole one's, then one more, since the
+    // running reads a word ahead.
+    bytemask act[seg_chunks + 1];
+    std::size_t acting;   // how many there were, once the segment has run
     const char *reach;   // the end of what its lines' copies may take
     bool nul;            // a NUL before reach: its recordings take appendtext
 };
@@ -149,24 +157,24 @@ bytemask classify(segment &s, const char *base, const char *end, bytemask first)
     auto left = static_cast<std::size_t>(end - base);
     s.base = base;
     s.chunks = left >= seg_bytes ? seg_chunks : (left + mask_span - 1) / mask_span;
-    s.acting = 0;
     bytemask carry = first;
     for (std::size_t c = 0; c < s.chunks; ++c) {
         const char *p = base + c * mask_span;
         bytemask lf = chunkmask(p, end, lineends);
         s.lf[c] = lf;
         // A line starts after every line end, the first one of a chunk
-        // after the last byte of the chunk before.  No test for a chunk
-        // without acting lines: flatten costs them less than the guesses
-        // such a test would miss.
-        bytemask acting = (lf << 1 | carry) & chunkmask(p, end, opcodes);
-        s.acting += flatten(acting, c * mask_span, s.starts + s.acting);
+        // after the last byte of the chunk before.
+        s.act[c] = (lf << 1 | carry) & chunkmask(p, end, opcodes);
         carry = lf >> 63;
     }
     const char *next = base + s.chunks * mask_span;
     for (std::size_t k = 0; k < 2; ++k, next += mask_span)
         s.lf[s.chunks + k] = next < end ? chunkmask(next, end, lineends) : 0;
     s.lf[s.chunks + 2] = 0;
+    // A short segment (the block's last) runs as a whole one whose last
+    // chunks are empty.
+    for (std::size_t c = s.chunks; c <= seg_chunks; ++c)
+        s.act[c] = 0;
     s.reach = end - next > 0 ? next : end;
     return carry;
 }
@@ -246,77 +254,92 @@ bool plainline(buffers &b, const segment &s, std::size_t off, const char *end, c
     return runline(b, line, lf, !s.nul && lf <= s.reach, con);
 }
 
-// Swaps a and b where mask is all ones, with no branch.
-template <class T>
-void swapwhere(T &a, T &b, std::uintptr_t mask)
-{
-    auto d = (reinterpret_cast<std::uintptr_t>(a) ^ reinterpret_cast<std::uintptr_t>(b)) & mask;
-    a = reinterpret_cast<T>(reinterpret_cast<std::uintptr_t>(a) ^ d);
-    b = reinterpret_cast<T>(reinterpret_cast<std::uintptr_t>(b) ^ d);
-}
-
-void swapwhere(std::size_t &a, std::size_t &b, std::uintptr_t mask)
-{
-    std::size_t d = (a ^ b) & mask;
-    a ^= d;
-    b ^= d;
-}
-
-// Runs the acting lines of a classified segment.  Returns false once a
-// write has failed.
-bool runsegment(buffers &b, const segment &s, const char *end, console &con)
+// Runs the acting lines of a classified segment, nul telling whether it
+// holds a NUL.  Returns false once a write has failed.
+template <bool nul>
+bool runsegment(buffers &b, segment &s, const char *end, console &con)
 {
     // A line that finds the output block too full for its copy takes the
     // plain code.  (Its copy from the block may read into dostext's slack.)
     static_assert(copy_width + 1 <= dostext_slack);
-    constexpr std::size_t outlim = sizeof con.obuf - width;
-    const effect *fx = effects[s.nul];
+    constexpr std::size_t outlim = sizeof con.obuf - copy_width;
+    const effect *fx = effects[nul];
     // The buffers stay in registers; their NULs are written when the plain
-    // code or anyone else may look at them.
-    char *buffer1 = b.t.buffer1, *buffer2 = b.t.buffer2;
-    std::size_t len1 = b.t.len1, len2 = b.t.len2, olen = con.olen;
+    // code or anyone else may look at them.  buffer1 is always one slot and
+    // buffer2 the other, so it is kept as the offset of its slot, which a
+    // swap flips.
+    char *const slots = b.slots[0].text;
+    constexpr std::size_t other = sizeof(slot);
+    std::size_t at1 = static_cast<std::size_t>(b.t.buffer1 - slots);
+    std::size_t len1 = b.t.len1, len2 = b.t.len2;
+    // Where the next write goes, and the last place a copy may start.
+    char *out = con.obuf + con.olen;
+    const auto outend = reinterpret_cast<std::uintptr_t>(con.obuf + outlim);
     auto settle = [&] {
-        buffer1[len1] = '\0';
-        buffer2[len2] = '\0';
-        b.t = {buffer1, buffer2, len1, len2};
-        con.olen = olen;
+        char *b1 = slots + at1, *b2 = slots + (at1 ^ other);
+        b1[len1] = '\0';
+        b2[len2] = '\0';
+        b.t = {b1, b2, len1, len2};
+        con.olen = static_cast<std::size_t>(out - con.obuf);
         b.check();
     };
-    for (std::size_t i = 0; i < s.acting; ++i) {
-        std::size_t off = s.starts[i];
+    const auto nl = reinterpret_cast<std::uintptr_t>(newline);
+    // The acting lines are taken from the marks of each chunk in turn, with
+    // no branch on how many a chunk holds (a loop over them would miss its
+    // guess at the end of nearly every chunk) and no list of them written
+    // first: a chunk without marks gives one pass that does nothing, as
+    // line 0 of the segment with the effect at index 0.
+    std::size_t c = 0, acting = 0;
+    bytemask m = s.act[0];
+    while (c < seg_chunks) {
+        std::size_t valid = ~std::size_t{0} + (m == 0);
+        std::size_t off = (c * mask_span + lowmark(m)) & valid;
         const char *line = s.base + off;
-        const effect &f = fx[line[0] - '1'];
-        std::size_t n = restlen(s, off + 1);
-        bool plain = (n >= f.longrest) | (len1 >= f.longtext) | (olen > outlim);
-        if (plain) {
+        const effect &f = fx[line[0] & 7 & valid];
+        acting -= valid;
+        // The next mark: the rest of this chunk's, or the next chunk's.
+        bytemask left = m & (m - 1);
+        bytemask next = bytemask{0} - (left == 0);
+        m = left | (s.act[c + 1] & next);
+        c -= next;
+        std::size_t rest = restlen(s, off + 1) & f.rec;
+        // One test for the three limits, each difference below zero when
+        // it is reached (no limit is near the top bit).
+        std::size_t over = (f.longrest - 1 - rest) | (f.longtext - 1 - len1) |
+                           (outend - reinterpret_cast<std::uintptr_t>(out));
+        if (static_cast<std::ptrdiff_t>(over) < 0) {
             settle();
-            if (olen > outlim && !con_flush(con))
+            if (con.olen > outlim && !con_flush(con))
                 return false;
-            if (!plainline(b, s, off, end, con))
+            if (&f != fx && !plainline(b, s, off, end, con))
                 return false;
-            buffer1 = b.t.buffer1, buffer2 = b.t.buffer2;
-            len1 = b.t.len1, len2 = b.t.len2, olen = con.olen;
+            at1 = static_cast<std::size_t>(b.t.buffer1 - slots);
+            len1 = b.t.len1, len2 = b.t.len2;
+            out = con.obuf + con.olen;
             continue;
         }
-        // Write: buffer1 for 2, a line end for 6, nothing for the others.
-        const char *out = f.newline ? newline : buffer1;
-        std::memcpy(con.obuf + olen, out, width);
-        olen += (len1 & f.print) | f.newline;
-        // Record: the rest of the line for 1, nothing for the others.  The
-        // others copy into scratch space, so that a later print does not
-        // read across a store it would have to wait for.
-        auto scratch = reinterpret_cast<std::uintptr_t>(b.scratch);
-        auto to = scratch ^ ((reinterpret_cast<std::uintptr_t>(buffer1 + len1) ^ scratch) & f.rec);
-        std::memcpy(reinterpret_cast<char *>(to), line + 1, width);
-        len1 += n & f.rec;
-        len1 = (len1 < textbuf_max ? len1 : textbuf_max) & f.kept;
-        // Move: 4 and 5 swap the buffers, then empty the side they left.
-        swapwhere(buffer1, buffer2, f.swap);
-        swapwhere(len1, len2, f.swap);
-        len1 &= f.keep1;
-        len2 &= f.keep2;
+        // One copy for every line, since the loads and stores are what a
+        // short line costs most: the rest of the line to the end of buffer1
+        // for 1, buffer1 to the output for 2, a line end to the output for
+        // the others, counted for 6 only.  Only 2 reads buffer1, where a
+        // recording just stored at another offset would hold the read up
+        // until the store is done.
+        auto buffer1 = reinterpret_cast<std::uintptr_t>(slots + at1);
+        auto rest1 = reinterpret_cast<std::uintptr_t>(line + 1);
+        auto from = nl ^ ((rest1 ^ nl) & f.rec) ^ ((buffer1 ^ nl) & f.print);
+        auto output = reinterpret_cast<std::uintptr_t>(out);
+        auto to = output ^ (((buffer1 + len1) ^ output) & f.rec);
+        std::memcpy(reinterpret_cast<char *>(to), reinterpret_cast<const char *>(from), copy_width);
+        out += (len1 & f.print) | f.newline;
+        // Move: 4 and 5 swap the buffers and empty the side they left, 2
+        // empties buffer1.
+        std::size_t grown = len1 + rest;
+        len1 = (grown & f.l11) | (len2 & f.l21);
+        len2 = (grown & f.l12) | (len2 & f.l22);
+        at1 ^= other & f.swap;
     }
     settle();
+    s.acting = acting;
     return true;
 }
 
@@ -389,7 +412,7 @@ bool runblock(buffers &b, dostext &src, console &con)
         } else {
             first = classify(s, base, end, first);
             s.nul = b.nulbefore(base, s.reach, end);
-            if (!runsegment(b, s, end, con))
+            if (!(s.nul ? runsegment<true>(b, s, end, con) : runsegment<false>(b, s, end, con)))
                 return false;
             b.walk = s.acting * walk_above < seg_bytes;
             base += seg_bytes;

@@ -100,22 +100,4 @@ TEST(bytemask, marks_from_any_bit_are_those_that_follow_it)
     }
 }
 
-TEST(bytemask, flatten_lists_every_mark_in_order)
-{
-    std::vector<bytemask> masks = sample_words();
-    // Exactly six marks, the unrolled slots, and one more.
-    masks.push_back(0x3fu);
-    masks.push_back(0x7fu << 20);
-    for (bytemask m : masks) {
-        std::uint16_t out[mask_span + 6];
-        std::size_t n = flatten(m, 128, out);
-        std::vector<std::uint16_t> want;
-        for (std::size_t k = 0; k < mask_span; ++k)
-            if ((m >> k) & 1)
-                want.push_back(static_cast<std::uint16_t>(128 + k));
-        ASSERT_EQ(n, want.size()) << std::hex << m;
-        EXPECT_EQ(std::vector<std::uint16_t>(out, out + n), want) << std::hex << m;
-    }
-}
-
 } // namespace
