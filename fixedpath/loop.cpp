@@ -286,8 +286,11 @@ std::size_t classify(segment &s, buffers &b, const automaton &a, const char *blo
 
     std::uint64_t state = b.state;
     std::size_t lines = 0, stop = left < seg_bytes ? left : seg_bytes;
-    bool waits = false;
-    for (std::size_t c = 0; c < s.chunks && !waits; ++c) {
+    // The masks of all chunks first, then the automaton over them: so the
+    // walk of one chunk's marks never waits for the next chunk's masks
+    // after the missed guess at its end.
+    bytemask read[seg_chunks];
+    for (std::size_t c = 0; c < s.chunks; ++c) {
         const char *p = base + c * mask_span;
         // A chunk shorter than 64 bytes is read from a copy padded with
         // zeros.
@@ -300,19 +303,25 @@ std::size_t classify(segment &s, buffers &b, const automaton &a, const char *blo
             mk = marks(pad);
         }
         s.stops[c] = mk.stops;
+        read[c] = mk.read;
+    }
+    bool waits = false;
+    for (std::size_t c = 0; c < s.chunks && !waits; ++c) {
         auto at = static_cast<std::uint32_t>(c * mask_span);
-        for (bytemask m = mk.read; m != 0; m &= m - 1) {
-            auto k = static_cast<unsigned>(std::countr_zero(m));
-            auto ch = static_cast<unsigned char>(p[k]);
+        for (bytemask m = read[c]; m != 0; m &= m - 1) {
+            // The byte read by its segment offset, which the slot keeps
+            // too: one sum, with no widening of the bit's index.
+            std::uint32_t pos = at + static_cast<std::uint32_t>(std::countr_zero(m));
+            auto ch = static_cast<unsigned char>(base[pos]);
             // Once input has ended no 3 waits, and the test goes.
             if (live && ch == '3') {
-                stop = c * mask_span + k;
+                stop = pos;
                 waits = true;
                 break;
             }
             // Every marked byte fills the next slot; only a line end keeps
             // it.
-            s.lfat[lines] = at + k;
+            s.lfat[lines] = pos;
             s.lfstate[lines] = static_cast<std::uint8_t>(state);
             lines += a.lineend[ch];
             state = a.move[ch] >> (4 * state) & 15;
