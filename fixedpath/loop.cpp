@@ -428,8 +428,14 @@ static_assert((56 + look_slack) >> 1 < copy_width && (57 + look_slack) >> 1 >= c
             break;
         std::memcpy(obuf + olen, v.text[o.print[0]], copy_width);
         olen += p0;
-        std::memcpy(obuf + olen, v.text[o.print[1]], copy_width);
-        olen += p1;
+        // A second print that is not empty needs H printed, then B
+        // fetched and printed, all on one line: rare enough in any program
+        // that a branch on it is nearly always guessed right, and cheaper
+        // than a second fixed copy on every line.
+        if (p1 != 0) [[unlikely]] {
+            std::memcpy(obuf + olen, v.text[o.print[1]], copy_width);
+            olen += p1;
+        }
         // buffer2 keeps B, or H, or nothing; buffer1 is the staged line.
         v.text[from_b] = v.text[o.in2];
         v.len[from_b] = v.len[o.in2];
