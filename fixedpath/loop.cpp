@@ -191,14 +191,27 @@ struct segment {
     std::size_t chunks;
     std::size_t lines;
     // Every line end: its offset in the segment, and the automaton's state
-    // there.
-    std::uint32_t lfat[seg_bytes + 1];
-    std::uint8_t lfstate[seg_bytes + 1];
+    // there above it, from bit 16.  (One word, so that classifying stores
+    // one a marked byte, not two: stores, not instructions, bind it.)
+    std::uint32_t lf[seg_bytes + 1];
     // The 1s and the line ends by chunk: the first of them in a line is
     // where its recording starts, or its end, when it has none.
     bytemask stops[seg_chunks + 2];
     bool nul;
 };
+
+static_assert(seg_bytes <= 0x10000 && max_states <= 0x100);
+
+// Line i's line end, as an offset in the segment, and the state there.
+std::uint32_t lfat(const segment &s, std::size_t i)
+{
+    return s.lf[i] & 0xffff;
+}
+
+std::uint8_t lfstate(const segment &s, std::size_t i)
+{
+    return static_cast<std::uint8_t>(s.lf[i] >> 16);
+}
 
 // The lesser of a and b, with no branch.
 std::uint32_t least(std::uint32_t a, std::uint32_t b)
@@ -321,8 +334,7 @@ std::size_t classify(segment &s, buffers &b, const automaton &a, const char *blo
             }
             // Every marked byte fills the next slot; only a line end keeps
             // it.
-            s.lfat[lines] = pos;
-            s.lfstate[lines] = static_cast<std::uint8_t>(state);
+            s.lf[lines] = pos | static_cast<std::uint32_t>(state) << 16;
             lines += a.lineend[ch];
             state = a.move[ch] >> (4 * state) & 15;
         }
@@ -334,7 +346,7 @@ std::size_t classify(segment &s, buffers &b, const automaton &a, const char *blo
     // one ends in, from its start or the segment's.
     auto stopat = static_cast<std::uint32_t>(start + stop);
     if (lines > 0)
-        b.from = firstone(start + s.lfat[lines - 1] + 1, stopat, block);
+        b.from = firstone(start + lfat(s, lines - 1) + 1, stopat, block);
     else
         b.from = least(b.from, firstone(start, stopat, block));
     return stop;
@@ -414,10 +426,10 @@ static_assert((56 + look_slack) >> 1 < copy_width && (57 + look_slack) >> 1 >= c
     views v = vw;
     char *obuf = con.obuf;
     const char *seg = s.text;
-    std::uint32_t start = i == 0 ? 0 : s.lfat[i - 1] + 1;
+    std::uint32_t start = i == 0 ? 0 : lfat(s, i - 1) + 1;
     for (; i < stop; ++i) {
-        std::uint32_t lf = s.lfat[i];
-        const outcome &o = a.out[s.lfstate[i]];
+        std::uint32_t lf = lfat(s, i);
+        const outcome &o = a.out[lfstate(s, i)];
         // The line's first 1 or its line end, whichever comes first: the
         // recording follows it, the line end included.
         std::size_t k = lowmark(marks_from(s.stops, start));
@@ -460,7 +472,7 @@ bool runsegment(buffers &b, const automaton &a, const segment &s, const char *bl
     // A first line whose recording began before the segment (in tmpbuf,
     // when it began in an earlier block) takes the plain code.
     if (s.carried != none && s.lines > 0) {
-        if (!plainline(b, a, s.lfstate[0], s.carried, s.start, s.start + s.lfat[0], block, con))
+        if (!plainline(b, a, lfstate(s, 0), s.carried, s.start, s.start + lfat(s, 0), block, con))
             return false;
         i = 1;
     }
@@ -480,9 +492,9 @@ bool runsegment(buffers &b, const automaton &a, const segment &s, const char *bl
         // the next go on, if it is not.
         if (i != was && con.olen <= sizeof con.obuf - 2 * copy_width && !s.nul)
             continue;
-        std::uint32_t start = i == 0 ? 0 : s.lfat[i - 1] + 1;
+        std::uint32_t start = i == 0 ? 0 : lfat(s, i - 1) + 1;
         keepviews(b, v.text[from_h], v.len[from_h], v.text[from_b], v.len[from_b]);
-        if (!plainline(b, a, s.lfstate[i], none, s.start + start, s.start + s.lfat[i], block, con))
+        if (!plainline(b, a, lfstate(s, i), none, s.start + start, s.start + lfat(s, i), block, con))
             return false;
         v.text[from_h] = b.text[from_h], v.text[from_b] = b.text[from_b];
         v.len[from_h] = b.len[from_h], v.len[from_b] = b.len[from_b];
