@@ -22,7 +22,8 @@
 // automaton over the marked bytes (line ends and 2 to 5) with no branch
 // on which came, and notes for every line end the line's state; the marks
 // of the 1s tell where its recording starts.  Then every line runs the
-// same straight-line code: two prints as copies of a fixed width, and the
+// same straight-line code: its prints as copies of a fixed width (the
+// second, which is nearly always empty, only when it is not), and the
 // hand-over, which points at the recording where it stands.  The buffers
 // are not touched within a line, so a line's effect is carried out at its
 // end.  The rare cases take the plain code: a 3 while input may still
