@@ -22,7 +22,8 @@
 // automaton over the marked bytes (line ends and 2 to 5) with no branch
 // on which came, and notes for every line end the line's state; the marks
 // of the 1s tell where its recording starts.  Then every line runs the
-// same straight-line code: two prints as copies of a fixed width, and the
+// same straight-line code: its prints as copies of a fixed width (the
+// second, which is nearly always empty, only when it is not), and the
 // hand-over, which points at the recording where it stands.  The buffers
 // are not touched within a line, so a line's effect is carried out at its
 // end.  The rare cases take the plain code: a 3 while input may still
@@ -191,14 +192,27 @@ struct segment {
     std::size_t chunks;
     std::size_t lines;
     // Every line end: its offset in the segment, and the automaton's state
-    // there.
-    std::uint32_t lfat[seg_bytes + 1];
-    std::uint8_t lfstate[seg_bytes + 1];
+    // there above it, from bit 16.  (One word, so that classifying stores
+    // one a marked byte, not two: stores, not instructions, bind it.)
+    std::uint32_t lf[seg_bytes + 1];
     // The 1s and the line ends by chunk: the first of them in a line is
     // where its recording starts, or its end, when it has none.
     bytemask stops[seg_chunks + 2];
     bool nul;
 };
+
+static_assert(seg_bytes <= 0x10000 && max_states <= 0x100);
+
+// Line i's line end, as an offset in the segment, and the state there.
+std::uint32_t lfat(const segment &s, std::size_t i)
+{
+    return s.lf[i] & 0xffff;
+}
+
+std::uint8_t lfstate(const segment &s, std::size_t i)
+{
+    return static_cast<std::uint8_t>(s.lf[i] >> 16);
+}
 
 // The lesser of a and b, with no branch.
 std::uint32_t least(std::uint32_t a, std::uint32_t b)
@@ -286,8 +300,11 @@ std::size_t classify(segment &s, buffers &b, const automaton &a, const char *blo
 
     std::uint64_t state = b.state;
     std::size_t lines = 0, stop = left < seg_bytes ? left : seg_bytes;
-    bool waits = false;
-    for (std::size_t c = 0; c < s.chunks && !waits; ++c) {
+    // The masks of all chunks first, then the automaton over them: so the
+    // walk of one chunk's marks never waits for the next chunk's masks
+    // after the missed guess at its end.
+    bytemask read[seg_chunks];
+    for (std::size_t c = 0; c < s.chunks; ++c) {
         const char *p = base + c * mask_span;
         // A chunk shorter than 64 bytes is read from a copy padded with
         // zeros.
@@ -300,20 +317,25 @@ std::size_t classify(segment &s, buffers &b, const automaton &a, const char *blo
             mk = marks(pad);
         }
         s.stops[c] = mk.stops;
+        read[c] = mk.read;
+    }
+    bool waits = false;
+    for (std::size_t c = 0; c < s.chunks && !waits; ++c) {
         auto at = static_cast<std::uint32_t>(c * mask_span);
-        for (bytemask m = mk.read; m != 0; m &= m - 1) {
-            auto k = static_cast<unsigned>(std::countr_zero(m));
-            auto ch = static_cast<unsigned char>(p[k]);
+        for (bytemask m = read[c]; m != 0; m &= m - 1) {
+            // The byte read by its segment offset, which the slot keeps
+            // too: one sum, with no widening of the bit's index.
+            std::uint32_t pos = at + static_cast<std::uint32_t>(std::countr_zero(m));
+            auto ch = static_cast<unsigned char>(base[pos]);
             // Once input has ended no 3 waits, and the test goes.
             if (live && ch == '3') {
-                stop = c * mask_span + k;
+                stop = pos;
                 waits = true;
                 break;
             }
             // Every marked byte fills the next slot; only a line end keeps
             // it.
-            s.lfat[lines] = at + k;
-            s.lfstate[lines] = static_cast<std::uint8_t>(state);
+            s.lf[lines] = pos | static_cast<std::uint32_t>(state) << 16;
             lines += a.lineend[ch];
             state = a.move[ch] >> (4 * state) & 15;
         }
@@ -325,7 +347,7 @@ std::size_t classify(segment &s, buffers &b, const automaton &a, const char *blo
     // one ends in, from its start or the segment's.
     auto stopat = static_cast<std::uint32_t>(start + stop);
     if (lines > 0)
-        b.from = firstone(start + s.lfat[lines - 1] + 1, stopat, block);
+        b.from = firstone(start + lfat(s, lines - 1) + 1, stopat, block);
     else
         b.from = least(b.from, firstone(start, stopat, block));
     return stop;
@@ -405,10 +427,10 @@ static_assert((56 + look_slack) >> 1 < copy_width && (57 + look_slack) >> 1 >= c
     views v = vw;
     char *obuf = con.obuf;
     const char *seg = s.text;
-    std::uint32_t start = i == 0 ? 0 : s.lfat[i - 1] + 1;
+    std::uint32_t start = i == 0 ? 0 : lfat(s, i - 1) + 1;
     for (; i < stop; ++i) {
-        std::uint32_t lf = s.lfat[i];
-        const outcome &o = a.out[s.lfstate[i]];
+        std::uint32_t lf = lfat(s, i);
+        const outcome &o = a.out[lfstate(s, i)];
         // The line's first 1 or its line end, whichever comes first: the
         // recording follows it, the line end included.
         std::size_t k = lowmark(marks_from(s.stops, start));
@@ -419,8 +441,14 @@ static_assert((56 + look_slack) >> 1 < copy_width && (57 + look_slack) >> 1 >= c
             break;
         std::memcpy(obuf + olen, v.text[o.print[0]], copy_width);
         olen += p0;
-        std::memcpy(obuf + olen, v.text[o.print[1]], copy_width);
-        olen += p1;
+        // A second print that is not empty needs H printed, then B
+        // fetched and printed, all on one line: rare enough in any program
+        // that a branch on it is nearly always guessed right, and cheaper
+        // than a second fixed copy on every line.
+        if (p1 != 0) [[unlikely]] {
+            std::memcpy(obuf + olen, v.text[o.print[1]], copy_width);
+            olen += p1;
+        }
         // buffer2 keeps B, or H, or nothing; buffer1 is the staged line.
         v.text[from_b] = v.text[o.in2];
         v.len[from_b] = v.len[o.in2];
@@ -445,7 +473,7 @@ bool runsegment(buffers &b, const automaton &a, const segment &s, const char *bl
     // A first line whose recording began before the segment (in tmpbuf,
     // when it began in an earlier block) takes the plain code.
     if (s.carried != none && s.lines > 0) {
-        if (!plainline(b, a, s.lfstate[0], s.carried, s.start, s.start + s.lfat[0], block, con))
+        if (!plainline(b, a, lfstate(s, 0), s.carried, s.start, s.start + lfat(s, 0), block, con))
             return false;
         i = 1;
     }
@@ -465,9 +493,9 @@ bool runsegment(buffers &b, const automaton &a, const segment &s, const char *bl
         // the next go on, if it is not.
         if (i != was && con.olen <= sizeof con.obuf - 2 * copy_width && !s.nul)
             continue;
-        std::uint32_t start = i == 0 ? 0 : s.lfat[i - 1] + 1;
+        std::uint32_t start = i == 0 ? 0 : lfat(s, i - 1) + 1;
         keepviews(b, v.text[from_h], v.len[from_h], v.text[from_b], v.len[from_b]);
-        if (!plainline(b, a, s.lfstate[i], none, s.start + start, s.start + s.lfat[i], block, con))
+        if (!plainline(b, a, lfstate(s, i), none, s.start + start, s.start + lfat(s, i), block, con))
             return false;
         v.text[from_h] = b.text[from_h], v.text[from_b] = b.text[from_b];
         v.len[from_h] = b.len[from_h], v.len[from_b] = b.len[from_b];
