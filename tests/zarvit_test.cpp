@@ -162,6 +162,13 @@ const program_case cases[] = {
      "ab"},
     {"carriage returns deep in a block", std::string(40000, '\n') + "1a\rb\r\n2\r\n" +
      std::string(60000, '\n') + "1\rc\n2\n", "", "abc"},
+    // The block is cleaned a piece at a time: a carriage return early on
+    // must not keep a Ctrl-Z further on from ending the file, nor one after
+    // a Ctrl-Z count.
+    {"carriage return early, Ctrl-Z deep in the block", "1a\r\n2\n" + std::string(40000, '\n') + "1c\x1a\n2\n", "",
+     "a"},
+    {"Ctrl-Z early, carriage return deep in the block", "1a\n2\n\x1a" + std::string(40000, '\n') + "1\rc\n2\n", "",
+     "a"},
     {"NUL at line start makes the line inert", std::string("\0" "1x\n1d\n2\n", 9), "", "d"},
     {"NUL inside a recording is left out", std::string("1a\0b\n2\n", 7), "", "ab"},
     {"last line without line end", "1a\n2", "", "a"},
