@@ -47,6 +47,12 @@ inline bytemask bytes_between(const char *p, char lo, char hi)
     return m;
 }
 
+// Whether any byte p[k] (k < 64) equals c.
+inline bool any_equal(const char *p, char c)
+{
+    return bytes_equal(p, c) != 0;
+}
+
 } // namespace portable
 
 #if defined(ZARVIT_MASK_SSE2)
@@ -63,6 +69,18 @@ inline bytemask bytes_equal(const char *p, char c)
         m |= bytemask{bits} << (16 * i);
     }
     return m;
+}
+
+// The four compares in one mask, where only whether there is a mark counts.
+inline bool any_equal(const char *p, char c)
+{
+    const __m128i v = _mm_set1_epi8(c);
+    __m128i hit = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)), v);
+    for (int i = 1; i < 4; ++i) {
+        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * i));
+        hit = _mm_or_si128(hit, _mm_cmpeq_epi8(x, v));
+    }
+    return _mm_movemask_epi8(hit) != 0;
 }
 
 inline bytemask bytes_between(const char *p, char lo, char hi)
@@ -103,6 +121,11 @@ inline bytemask bytes_equal(const char *p, char c)
 inline bytemask bytes_between(const char *p, char lo, char hi)
 {
     return mask_isa::bytes_between(p, lo, hi);
+}
+
+inline bool any_equal(const char *p, char c)
+{
+    return mask_isa::any_equal(p, c);
 }
 
 // The chunk of a block at p, whose end is end: a chunk shorter than 64 bytes

@@ -358,6 +358,9 @@ const char *walk(buffers &b, const char *base, bytemask first, const char *end, 
     const char *start = first ? base : nullptr;
     acting = 0;
     for (const char *chunk = base; chunk < end; chunk += mask_span) {
+        // Most chunks of long lines hold no line end: one test tells.
+        while (end - chunk >= static_cast<std::ptrdiff_t>(mask_span) && !any_equal(chunk, '\n'))
+            chunk += mask_span;
         for (bytemask m = chunkmask(chunk, end, lineends); m != 0; m &= m - 1) {
             const char *lf = chunk + lowmark(m);
             const char *line = start;
