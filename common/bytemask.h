@@ -47,10 +47,10 @@ inline bytemask bytes_between(const char *p, char lo, char hi)
     return m;
 }
 
-// Whether any byte p[k] (k < 64) equals c.
-inline bool any_equal(const char *p, char c)
+// The same as bytes_equal, for chunks that mostly hold no such byte.
+inline bytemask sparse_equal(const char *p, char c)
 {
-    return bytes_equal(p, c) != 0;
+    return bytes_equal(p, c);
 }
 
 } // namespace portable
@@ -71,16 +71,22 @@ inline bytemask bytes_equal(const char *p, char c)
     return m;
 }
 
-// The four compares in one mask, where only whether there is a mark counts.
-inline bool any_equal(const char *p, char c)
+// bytes_equal for chunks that mostly hold no such byte: one test of the
+// four compares together tells there is none, and the mask is built only
+// when there is one.
+inline bytemask sparse_equal(const char *p, char c)
 {
     const __m128i v = _mm_set1_epi8(c);
-    __m128i hit = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)), v);
-    for (int i = 1; i < 4; ++i) {
-        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * i));
-        hit = _mm_or_si128(hit, _mm_cmpeq_epi8(x, v));
-    }
-    return _mm_movemask_epi8(hit) != 0;
+    __m128i hit[4];
+    for (int i = 0; i < 4; ++i)
+        hit[i] = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * i)), v);
+    __m128i any = _mm_or_si128(_mm_or_si128(hit[0], hit[1]), _mm_or_si128(hit[2], hit[3]));
+    if (_mm_movemask_epi8(any) == 0)
+        return 0;
+    bytemask m = 0;
+    for (int i = 0; i < 4; ++i)
+        m |= bytemask{static_cast<unsigned>(_mm_movemask_epi8(hit[i]))} << (16 * i);
+    return m;
 }
 
 inline bytemask bytes_between(const char *p, char lo, char hi)
@@ -123,9 +129,9 @@ inline bytemask bytes_between(const char *p, char lo, char hi)
     return mask_isa::bytes_between(p, lo, hi);
 }
 
-inline bool any_equal(const char *p, char c)
+inline bytemask sparse_equal(const char *p, char c)
 {
-    return mask_isa::any_equal(p, c);
+    return mask_isa::sparse_equal(p, c);
 }
 
 // The chunk of a block at p, whose end is end: a chunk shorter than 64 bytes

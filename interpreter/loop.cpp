@@ -359,9 +359,12 @@ const char *walk(buffers &b, const char *base, bytemask first, const char *end, 
     acting = 0;
     for (const char *chunk = base; chunk < end; chunk += mask_span) {
         // Most chunks of long lines hold no line end: one test tells.
-        while (end - chunk >= static_cast<std::ptrdiff_t>(mask_span) && !any_equal(chunk, '\n'))
+        bytemask m = 0;
+        while (end - chunk >= static_cast<std::ptrdiff_t>(mask_span) && (m = sparse_equal(chunk, '\n')) == 0)
             chunk += mask_span;
-        for (bytemask m = chunkmask(chunk, end, lineends); m != 0; m &= m - 1) {
+        if (end - chunk < static_cast<std::ptrdiff_t>(mask_span))
+            m = chunkmask(chunk, end, lineends);
+        for (; m != 0; m &= m - 1) {
             const char *lf = chunk + lowmark(m);
             const char *line = start;
             start = lf + 1;
