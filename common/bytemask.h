@@ -47,6 +47,12 @@ inline bytemask bytes_between(const char *p, char lo, char hi)
     return m;
 }
 
+// The same as bytes_equal, for chunks that mostly hold no such byte.
+inline bytemask sparse_equal(const char *p, char c)
+{
+    return bytes_equal(p, c);
+}
+
 } // namespace portable
 
 #if defined(ZARVIT_MASK_SSE2)
@@ -62,6 +68,24 @@ inline bytemask bytes_equal(const char *p, char c)
         auto bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, v)));
         m |= bytemask{bits} << (16 * i);
     }
+    return m;
+}
+
+// bytes_equal for chunks that mostly hold no such byte: one test of the
+// four compares together tells there is none, and the mask is built only
+// when there is one.
+inline bytemask sparse_equal(const char *p, char c)
+{
+    const __m128i v = _mm_set1_epi8(c);
+    __m128i hit[4];
+    for (int i = 0; i < 4; ++i)
+        hit[i] = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * i)), v);
+    __m128i any = _mm_or_si128(_mm_or_si128(hit[0], hit[1]), _mm_or_si128(hit[2], hit[3]));
+    if (_mm_movemask_epi8(any) == 0)
+        return 0;
+    bytemask m = 0;
+    for (int i = 0; i < 4; ++i)
+        m |= bytemask{static_cast<unsigned>(_mm_movemask_epi8(hit[i]))} << (16 * i);
     return m;
 }
 
@@ -103,6 +127,11 @@ inline bytemask bytes_equal(const char *p, char c)
 inline bytemask bytes_between(const char *p, char lo, char hi)
 {
     return mask_isa::bytes_between(p, lo, hi);
+}
+
+inline bytemask sparse_equal(const char *p, char c)
+{
+    return mask_isa::sparse_equal(p, c);
 }
 
 // The chunk of a block at p, whose end is end: a chunk shorter than 64 bytes

@@ -1,5 +1,6 @@
 #include "common/dostext.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -12,12 +13,10 @@ void dostext_init(dostext &f, readfn read, void *ctx)
     f.err = 0;
 }
 
-// Drops the carriage returns of block[0..n) in place; returns the new length.
-static std::size_t dropcr(char *block, std::size_t n)
+// Drops the carriage returns of block[0..n) in place, the first of them
+// at cr; returns the new length.
+static std::size_t dropcr(char *block, char *cr, std::size_t n)
 {
-    char *cr = static_cast<char *>(std::memchr(block, '\r', n));
-    if (!cr)
-        return n;
     char *out = cr;
     const char *in = cr + 1;
     const char *end = block + n;
@@ -29,6 +28,36 @@ static std::size_t dropcr(char *block, std::size_t n)
         in = stop + 1;
     }
     return out - block;
+}
+
+// Cuts block[0..n) at its first Ctrl-Z, setting ctrlz, and drops its
+// carriage returns; returns the new length.  The two searches go a piece
+// at a time, so that the second reads what the first just brought into
+// the nearest cache (the block is larger than it): the reading costs
+// about as much as a third pass over the block would otherwise.
+static std::size_t clean(char *block, std::size_t n, bool &ctrlz)
+{
+    constexpr std::size_t piece = 16 * 1024;
+    for (std::size_t at = 0; at < n; at += piece) {
+        char *p = block + at;
+        std::size_t len = std::min(piece, n - at);
+        if (const char *z = static_cast<const char *>(std::memchr(p, 0x1a, len))) {
+            len = z - p;
+            n = at + len;
+            ctrlz = true;
+        }
+        if (char *cr = static_cast<char *>(std::memchr(p, '\r', len))) {
+            // The rest of the block is cut at a Ctrl-Z first.
+            std::size_t rest = at + len;
+            if (!ctrlz)
+                if (const char *z = static_cast<const char *>(std::memchr(block + rest, 0x1a, n - rest))) {
+                    n = z - block;
+                    ctrlz = true;
+                }
+            return dropcr(block, cr, n);
+        }
+    }
+    return n;
 }
 
 bool dostext_fill(dostext &f)
@@ -43,12 +72,9 @@ bool dostext_fill(dostext &f)
                 f.err = errno ? errno : EIO;
             return false;
         }
-        std::size_t n = static_cast<std::size_t>(r);
-        if (const char *z = static_cast<const char *>(std::memchr(f.block, 0x1a, n))) {
-            n = z - f.block;
-            f.done = true;
-        }
-        n = dropcr(f.block, n);
+        bool ctrlz = false;
+        std::size_t n = clean(f.block, static_cast<std::size_t>(r), ctrlz);
+        f.done = ctrlz;
         if (n > 0) {
             f.end = f.block + n;
             return true;

@@ -140,11 +140,13 @@ struct segment {
     const char *base;
     std::size_t chunks;
     bytemask lf[seg_chunks + 3];
-    // The acting lines' starts by chunk, a zero word past a short
-    // segment's chunks up to a whole one's, then one more, since the
+    // The acting lines' starts of the chunks that hold any, in order, each
+    // with its chunk's offset in the segment, then a zero word, since the
     // running reads a word ahead.
     bytemask act[seg_chunks + 1];
-    std::size_t acting;   // how many there were, once the segment has run
+    std::size_t at[seg_chunks];
+    std::size_t marked;   // how many chunks hold acting lines
+    std::size_t acting;   // how many acting lines, once the segment has run
     const char *reach;   // the end of what its lines' copies may take
     bool nul;            // a NUL before reach: its recordings take appendtext
 };
@@ -158,23 +160,27 @@ bytemask classify(segment &s, const char *base, const char *end, bytemask first)
     s.base = base;
     s.chunks = left >= seg_bytes ? seg_chunks : (left + mask_span - 1) / mask_span;
     bytemask carry = first;
+    // A chunk without acting lines is written and then written over, with
+    // no branch on whether it has any.
+    std::size_t k = 0;
     for (std::size_t c = 0; c < s.chunks; ++c) {
         const char *p = base + c * mask_span;
         bytemask lf = chunkmask(p, end, lineends);
         s.lf[c] = lf;
         // A line starts after every line end, the first one of a chunk
         // after the last byte of the chunk before.
-        s.act[c] = (lf << 1 | carry) & chunkmask(p, end, opcodes);
+        bytemask act = (lf << 1 | carry) & chunkmask(p, end, opcodes);
+        s.act[k] = act;
+        s.at[k] = c * mask_span;
+        k += act != 0;
         carry = lf >> 63;
     }
+    s.act[k] = 0;
+    s.marked = k;
     const char *next = base + s.chunks * mask_span;
     for (std::size_t k = 0; k < 2; ++k, next += mask_span)
         s.lf[s.chunks + k] = next < end ? chunkmask(next, end, lineends) : 0;
     s.lf[s.chunks + 2] = 0;
-    // A short segment (the block's last) runs as a whole one whose last
-    // chunks are empty.
-    for (std::size_t c = s.chunks; c <= seg_chunks; ++c)
-        s.act[c] = 0;
     s.reach = end - next > 0 ? next : end;
     return carry;
 }
@@ -284,24 +290,23 @@ bool runsegment(buffers &b, segment &s, const char *end, console &con)
         b.check();
     };
     const auto nl = reinterpret_cast<std::uintptr_t>(newline);
-    // The acting lines are taken from the marks of each chunk in turn, with
-    // no branch on how many a chunk holds (a loop over them would miss its
-    // guess at the end of nearly every chunk) and no list of them written
-    // first: a chunk without marks gives one pass that does nothing, as
-    // line 0 of the segment with the effect at index 0.
-    std::size_t c = 0, acting = 0;
+    // The acting lines are taken from the marks of each chunk that holds
+    // any in turn, with no branch on how many a chunk holds (a loop over
+    // them would miss its guess at the end of nearly every chunk) and no
+    // list of them written first.
+    std::size_t k = 0, acting = 0;
+    const std::size_t marked = s.marked;
     bytemask m = s.act[0];
-    while (c < seg_chunks) {
-        std::size_t valid = ~std::size_t{0} + (m == 0);
-        std::size_t off = (c * mask_span + lowmark(m)) & valid;
+    while (k < marked) {
+        std::size_t off = s.at[k] + lowmark(m);
         const char *line = s.base + off;
-        const effect &f = fx[line[0] & 7 & valid];
-        acting -= valid;
+        const effect &f = fx[line[0] & 7];
+        ++acting;
         // The next mark: the rest of this chunk's, or the next chunk's.
         bytemask left = m & (m - 1);
         bytemask next = bytemask{0} - (left == 0);
-        m = left | (s.act[c + 1] & next);
-        c -= next;
+        m = left | (s.act[k + 1] & next);
+        k -= next;
         std::size_t rest = restlen(s, off + 1) & f.rec;
         // One test for the three limits, each difference below zero when
         // it is reached (no limit is near the top bit).
@@ -311,7 +316,7 @@ bool runsegment(buffers &b, segment &s, const char *end, console &con)
             settle();
             if (con.olen > outlim && !con_flush(con))
                 return false;
-            if (&f != fx && !plainline(b, s, off, end, con))
+            if (!plainline(b, s, off, end, con))
                 return false;
             at1 = static_cast<std::size_t>(b.t.buffer1 - slots);
             len1 = b.t.len1, len2 = b.t.len2;
@@ -358,7 +363,13 @@ const char *walk(buffers &b, const char *base, bytemask first, const char *end, 
     const char *start = first ? base : nullptr;
     acting = 0;
     for (const char *chunk = base; chunk < end; chunk += mask_span) {
-        for (bytemask m = chunkmask(chunk, end, lineends); m != 0; m &= m - 1) {
+        // Most chunks of long lines hold no line end: one test tells.
+        bytemask m = 0;
+        while (end - chunk >= static_cast<std::ptrdiff_t>(mask_span) && (m = sparse_equal(chunk, '\n')) == 0)
+            chunk += mask_span;
+        if (end - chunk < static_cast<std::ptrdiff_t>(mask_span))
+            m = chunkmask(chunk, end, lineends);
+        for (; m != 0; m &= m - 1) {
             const char *lf = chunk + lowmark(m);
             const char *line = start;
             start = lf + 1;

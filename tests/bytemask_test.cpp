@@ -60,6 +60,31 @@ TEST(bytemask, every_byte_value_at_every_offset_is_marked_exactly)
     }
 }
 
+TEST(bytemask, the_mask_for_sparse_line_ends_is_the_whole_mask)
+{
+    bytemask (*const sparse[])(const char *, char) = {
+        portable::sparse_equal,
+#if defined(ZARVIT_MASK_SSE2)
+        sse2::sparse_equal,
+#endif
+    };
+    for (auto mask : sparse) {
+        for (unsigned bg : {0x00u, 0x0au, 0x0bu, 0x8au, 0xffu}) {
+            char chunk[mask_span];
+            std::memset(chunk, static_cast<int>(bg), sizeof chunk);
+            ASSERT_EQ(mask(chunk, '\n'), bg == '\n' ? ~bytemask{0} : 0) << "over " << bg;
+            for (std::size_t off = 0; off < mask_span; ++off) {
+                for (unsigned v = 0; v < 256; ++v) {
+                    chunk[off] = static_cast<char>(v);
+                    ASSERT_EQ(mask(chunk, '\n'), portable::bytes_equal(chunk, '\n'))
+                        << "value " << v << " at " << off << " over " << bg;
+                }
+                chunk[off] = static_cast<char>(bg);
+            }
+        }
+    }
+}
+
 TEST(bytemask, short_chunk_looks_at_nothing_past_its_end)
 {
     char block[mask_span];

@@ -78,6 +78,27 @@ std::string long_then_short(bool expect)
     return s;
 }
 
+// Short acting lines with stretches of inert text among them, of one to
+// three whole chunks or more, so that a segment that runs on the
+// straight-line code has chunks without acting lines before, between and
+// after those with them.  The text kept between the stretches tells each
+// line's place.
+std::string gaps_among_short_lines(bool expect)
+{
+    std::string s;
+    for (int k = 0; k < 400; ++k) {
+        std::string c(1, static_cast<char>('a' + k % 26));
+        std::string gap(40 + 61 * (k % 5), static_cast<char>('0' + k % 10));
+        // Every third line hands its text over and back and adds to it.
+        std::string more = k % 3 ? "" : cat("4\n5\n1", c, "\n");
+        if (expect)
+            s += cat(c, k % 3 ? "" : c, "\n\n\n\n");
+        else
+            s += cat("#", gap, "\n1", c, "\n", more, "2\n6\n6\n6\n6\n");
+    }
+    return s;
+}
+
 // Recordings and prints of every length around the width of the copies
 // the straight-line code makes (and the look that finds a line end).
 std::string copy_edges(bool expect)
@@ -162,6 +183,13 @@ const program_case cases[] = {
      "ab"},
     {"carriage returns deep in a block", std::string(40000, '\n') + "1a\rb\r\n2\r\n" +
      std::string(60000, '\n') + "1\rc\n2\n", "", "abc"},
+    // The block is cleaned a piece at a time: a carriage return early on
+    // must not keep a Ctrl-Z further on from ending the file, nor one after
+    // a Ctrl-Z count.
+    {"carriage return early, Ctrl-Z deep in the block", "1a\r\n2\n" + std::string(40000, '\n') + "1c\x1a\n2\n", "",
+     "a"},
+    {"Ctrl-Z early, carriage return deep in the block", "1a\n2\n\x1a" + std::string(40000, '\n') + "1\rc\n2\n", "",
+     "a"},
     {"NUL at line start makes the line inert", std::string("\0" "1x\n1d\n2\n", 9), "", "d"},
     {"NUL inside a recording is left out", std::string("1a\0b\n2\n", 7), "", "ab"},
     {"last line without line end", "1a\n2", "", "a"},
@@ -181,6 +209,8 @@ const program_case cases[] = {
     {"short lines across blocks with a wait among them", many_short_lines(false), "word\n",
      many_short_lines(true)},
     {"long lines, short lines, long lines", long_then_short(false), "", long_then_short(true)},
+    {"chunks without acting lines among short ones", gaps_among_short_lines(false), "",
+     gaps_among_short_lines(true)},
     {"recordings and prints around the copy widths", copy_edges(false), "", copy_edges(true)},
     {"recordings adding up stop at 254 on short lines", nine_recordings(false), "", nine_recordings(true)},
     {"a recording of 255 stops at 254", cat("1", std::string(255, 'm'), "\n2\n"), "", std::string(254, 'm')},
