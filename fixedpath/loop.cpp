@@ -203,15 +203,26 @@ struct segment {
 
 static_assert(seg_bytes <= 0x10000 && max_states <= 0x100);
 
-// Line i's line end, as an offset in the segment, and the state there.
+// A line end's word: its offset in the segment, and the state there.
+std::uint32_t lfat(std::uint32_t lf)
+{
+    return lf & 0xffff;
+}
+
+std::uint8_t lfstate(std::uint32_t lf)
+{
+    return static_cast<std::uint8_t>(lf >> 16);
+}
+
+// Line i's line end, and the state there.
 std::uint32_t lfat(const segment &s, std::size_t i)
 {
-    return s.lf[i] & 0xffff;
+    return lfat(s.lf[i]);
 }
 
 std::uint8_t lfstate(const segment &s, std::size_t i)
 {
-    return static_cast<std::uint8_t>(s.lf[i] >> 16);
+    return lfstate(s.lf[i]);
 }
 
 // The lesser of a and b, with no branch.
@@ -425,29 +436,34 @@ static_assert((56 + look_slack) >> 1 < copy_width && (57 + look_slack) >> 1 >= c
     // The lines that surely find room for their prints.
     stop = std::min(stop, i + (outlim - olen) / line_out + 1);
     views v = vw;
-    char *obuf = con.obuf;
+    // Where the next print goes: one register, and one sum a print.
+    char *out = con.obuf + olen;
     const char *seg = s.text;
     std::uint32_t start = i == 0 ? 0 : lfat(s, i - 1) + 1;
-    for (; i < stop; ++i) {
-        std::uint32_t lf = lfat(s, i);
-        const outcome &o = a.out[lfstate(s, i)];
+    // The lines by their words alone, so that the loop keeps no index and
+    // no segment in its registers.
+    const std::uint32_t *line = s.lf + i, *last = s.lf + stop;
+    const bytemask *stops = s.stops;
+    for (; line < last; ++line) {
+        std::uint32_t lf = lfat(*line);
+        const outcome &o = a.out[lfstate(*line)];
         // The line's first 1 or its line end, whichever comes first: the
         // recording follows it, the line end included.
-        std::size_t k = lowmark(marks_from(s.stops, start));
+        std::size_t k = lowmark(marks_from(stops, start));
         std::uint32_t from = start + static_cast<std::uint32_t>(k) + 1;
         std::size_t n = lf + 1 - from;
         std::size_t p0 = v.len[o.print[0]], p1 = v.len[o.print[1]];
         if ((p0 | p1 | n | (k + look_slack) >> 1) >= copy_width)
             break;
-        std::memcpy(obuf + olen, v.text[o.print[0]], copy_width);
-        olen += p0;
+        std::memcpy(out, v.text[o.print[0]], copy_width);
+        out += p0;
         // A second print that is not empty needs H printed, then B
         // fetched and printed, all on one line: rare enough in any program
         // that a branch on it is nearly always guessed right, and cheaper
         // than a second fixed copy on every line.
         if (p1 != 0) [[unlikely]] {
-            std::memcpy(obuf + olen, v.text[o.print[1]], copy_width);
-            olen += p1;
+            std::memcpy(out, v.text[o.print[1]], copy_width);
+            out += p1;
         }
         // buffer2 keeps B, or H, or nothing; buffer1 is the staged line.
         v.text[from_b] = v.text[o.in2];
@@ -457,8 +473,8 @@ static_assert((56 + look_slack) >> 1 < copy_width && (57 + look_slack) >> 1 >= c
         start = lf + 1;
     }
     vw = v;
-    con.olen = olen;
-    return i;
+    con.olen = static_cast<std::size_t>(out - con.obuf);
+    return static_cast<std::size_t>(line - s.lf);
 }
 
 // Runs the lines of a classified segment.  Returns false once a write has
