@@ -69,12 +69,8 @@ struct buffers {
     }
 };
 
-// The source of opcode 6's copy.
-constexpr char newline[copy_width] = {'\n'};
-
 // What an opcode does on the straight-line code, as masks (all ones or
-// zero) and limits, each kept in the form the loop uses, so that it takes
-// no steps of its own there.  The buffers' lengths after a line are picked from
+// zero) and limits.  The buffers' lengths after a line are picked from
 // those before it by masks (len1 = grown & l11 | len2 & l21, and so for
 // len2, where grown is len1 with the line's recording), which keeps the
 // chain from one line to the next at three steps.
@@ -82,50 +78,50 @@ struct alignas(128) effect {
     std::size_t rec;       // 1: the rest of the line is appended to buffer1
     std::size_t print;     // 2: buffer1 is written
     std::size_t newline;   // 6 (the value 1): one line end is written
-    std::size_t flip;      // 4 and 5: buffer1 and buffer2 change slots (its offset, or 0)
+    std::uintptr_t swap;   // 4 and 5: buffer1 and buffer2 change places
     std::size_t l11, l21, l12, l22;
-    // The line takes the plain code when its rest is longer than restmost
-    // (1), or buffer1 longer than textmost (a recording that could overfill
-    // it, a print wider than the copy); 3 always does, since it waits for
-    // input.
-    std::size_t restmost, textmost;
-    // The copy's source when it is neither the line's rest nor buffer1.
-    const char *line_end;
+    // The line takes the plain code when its rest is longrest long or more
+    // (1), or buffer1 longtext long or more (a recording that could
+    // overfill it, a print wider than the copy); 3 always does, since it
+    // waits for input.
+    std::size_t longrest, longtext;
 };
 
 constexpr std::size_t all = ~std::size_t{0};
-constexpr std::size_t swap = sizeof(slot);
-// A limit no length reaches, far from the top bit (see runsegment), and
-// one every length is over.
-constexpr std::size_t never = std::size_t{1} << 48, always = all;
+constexpr std::uintptr_t swap = ~std::uintptr_t{0};
+// A limit no length reaches, far from the top bit (see runsegment).
+constexpr std::size_t never = std::size_t{1} << 48;
 
 constexpr effect effect_of(char op, bool nul)
 {
     // A recording is copied whole when its line end is within the width
     // (restlen tells that much), and on the straight-line code buffer1
     // never has to be cut: what it holds and the copy stay within 254.
-    std::size_t most = copy_width, fill = textbuf_max - copy_width;
-    const char *lf = newline;
+    std::size_t over = copy_width + 1, fill = textbuf_max - copy_width + 1;
     switch (op) {
-    case '1': return {all, 0, 0, 0, all, 0, 0, all, nul ? always : most, fill, nullptr};
-    case '2': return {0, all, 0, 0, 0, 0, 0, all, never, most, nullptr};
-    case '4': return {0, 0, 0, swap, 0, 0, all, 0, never, never, lf};   // buffer2 = buffer1, buffer1 empty
-    case '5': return {0, 0, 0, swap, 0, all, 0, 0, never, never, lf};   // buffer1 = buffer2, buffer2 empty
-    case '6': return {0, 0, 1, 0, all, 0, 0, all, never, never, lf};
-    case '0': return {0, 0, 0, 0, all, 0, 0, all, never, never, lf};   // nothing
-    default: return {0, 0, 0, 0, all, 0, 0, all, always, always, lf};   // 3
+    case '1': return {all, 0, 0, 0, all, 0, 0, all, nul ? 0 : over, fill};
+    case '2': return {0, all, 0, 0, 0, 0, 0, all, never, over};
+    case '3': return {0, 0, 0, 0, all, 0, 0, all, 0, 0};
+    case '4': return {0, 0, 0, swap, 0, 0, all, 0, never, never};   // buffer2 = buffer1, buffer1 empty
+    case '5': return {0, 0, 0, swap, 0, all, 0, 0, never, never};   // buffer1 = buffer2, buffer2 empty
+    case '6': return {0, 0, 1, 0, all, 0, 0, all, never, never};
+    case '0': return {0, 0, 0, 0, all, 0, 0, all, never, never};   // nothing
+    default: return {};
     }
 }
 
-// By the opcode less '0' (an acting line's is 1 to 6), for a segment
+// By the opcode's low three bits ('1' to '6' are 1 to 6), for a segment
 // without NUL and for one that holds a NUL, where every recording takes
 // the plain code.
 constexpr effect effects[2][8] = {
     {effect_of('0', false), effect_of('1', false), effect_of('2', false), effect_of('3', false),
-     effect_of('4', false), effect_of('5', false), effect_of('6', false), effect_of('7', false)},
+     effect_of('4', false), effect_of('5', false), effect_of('6', false), {}},
     {effect_of('0', true), effect_of('1', true), effect_of('2', true), effect_of('3', true),
-     effect_of('4', true), effect_of('5', true), effect_of('6', true), effect_of('7', true)},
+     effect_of('4', true), effect_of('5', true), effect_of('6', true), {}},
 };
+
+// The source of opcode 6's copy.
+constexpr char newline[copy_width] = {'\n'};
 
 bytemask lineends(const char *p)
 {
@@ -293,6 +289,7 @@ bool runsegment(buffers &b, segment &s, const char *end, console &con)
         con.olen = static_cast<std::size_t>(out - con.obuf);
         b.check();
     };
+    const auto nl = reinterpret_cast<std::uintptr_t>(newline);
     // The acting lines are taken from the marks of each chunk that holds
     // any in turn, with no branch on how many a chunk holds (a loop over
     // them would miss its guess at the end of nearly every chunk) and no
@@ -303,21 +300,17 @@ bool runsegment(buffers &b, segment &s, const char *end, console &con)
     while (k < marked) {
         std::size_t off = s.at[k] + lowmark(m);
         const char *line = s.base + off;
-        const effect &f = fx[static_cast<unsigned char>(line[0]) - '0'];
+        const effect &f = fx[line[0] & 7];
         ++acting;
         // The next mark: the rest of this chunk's, or the next chunk's.
-        // A pick (a conditional move) rather than a mask, so that the
-        // chain from one mark to the next is two steps, not five; the
-        // next word is loaded whether it is picked or not, or the compiler
-        // would branch on it.
-        bytemask left = m & (m - 1), after = s.act[k + 1];
-        bool next = left == 0;
-        m = next ? after : left;
-        k += next;
+        bytemask left = m & (m - 1);
+        bytemask next = bytemask{0} - (left == 0);
+        m = left | (s.act[k + 1] & next);
+        k -= next;
         std::size_t rest = restlen(s, off + 1) & f.rec;
         // One test for the three limits, each difference below zero when
         // it is reached (no limit is near the top bit).
-        std::size_t over = (f.restmost - rest) | (f.textmost - len1) |
+        std::size_t over = (f.longrest - 1 - rest) | (f.longtext - 1 - len1) |
                            (outend - reinterpret_cast<std::uintptr_t>(out));
         if (static_cast<std::ptrdiff_t>(over) < 0) {
             settle();
@@ -338,7 +331,7 @@ bool runsegment(buffers &b, segment &s, const char *end, console &con)
         // until the store is done.
         auto buffer1 = reinterpret_cast<std::uintptr_t>(slots + at1);
         auto rest1 = reinterpret_cast<std::uintptr_t>(line + 1);
-        auto from = (rest1 & f.rec) | (buffer1 & f.print) | reinterpret_cast<std::uintptr_t>(f.line_end);
+        auto from = nl ^ ((rest1 ^ nl) & f.rec) ^ ((buffer1 ^ nl) & f.print);
         auto output = reinterpret_cast<std::uintptr_t>(out);
         auto to = output ^ (((buffer1 + len1) ^ output) & f.rec);
         std::memcpy(reinterpret_cast<char *>(to), reinterpret_cast<const char *>(from), copy_width);
@@ -348,7 +341,7 @@ bool runsegment(buffers &b, segment &s, const char *end, console &con)
         std::size_t grown = len1 + rest;
         len1 = (grown & f.l11) | (len2 & f.l21);
         len2 = (grown & f.l12) | (len2 & f.l22);
-        at1 ^= f.flip;
+        at1 ^= other & f.swap;
     }
     settle();
     s.acting = acting;
