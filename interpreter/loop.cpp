@@ -178,8 +178,8 @@ bytemask classify(segment &s, const char *base, const char *end, bytemask first)
     s.act[k] = 0;
     s.marked = k;
     const char *next = base + s.chunks * mask_span;
-    for (std::size_t k = 0; k < 2; ++k, next += mask_span)
-        s.lf[s.chunks + k] = next < end ? chunkmask(next, end, lineends) : 0;
+    for (std::size_t j = 0; j < 2; ++j, next += mask_span)
+        s.lf[s.chunks + j] = next < end ? chunkmask(next, end, lineends) : 0;
     s.lf[s.chunks + 2] = 0;
     s.reach = end - next > 0 ? next : end;
     return carry;
