@@ -7,7 +7,9 @@
 // SSE2; every other machine, and builds configured with
 // -DZARVIT_PORTABLE=ON (which run the whole suite on it here too), use the
 // plain loops.  Both are always compiled, so the tests hold each of them to
-// the same reference.
+// the same reference.  On x86-64 the loops are built a second time for
+// AVX2, which makes a mask from two loads instead of four, and the faster
+// build is picked at start-up (common/scanpath.h).
 #pragma once
 
 #include <bit>
@@ -18,6 +20,23 @@
 #if defined(__SSE2__) && !defined(ZARVIT_PORTABLE)
 #define ZARVIT_MASK_SSE2 1
 #include <emmintrin.h>
+#endif
+
+// The AVX2 code is compiled for AVX2 function by function, between these
+// two marks, so that nothing else of the program needs more than the
+// baseline: what the marks enclose may run only where the processor has
+// AVX2.  (Headers go before the first mark: their inline functions must be
+// the same baseline code in every file.)
+#if defined(ZARVIT_MASK_SSE2) && defined(__x86_64__)
+#define ZARVIT_MASK_AVX2 1
+#include <immintrin.h>
+#if defined(__clang__)
+#define ZARVIT_AVX2_BEGIN _Pragma("clang attribute push(__attribute__((target(\"avx2\"))), apply_to = function)")
+#define ZARVIT_AVX2_END _Pragma("clang attribute pop")
+#else
+#define ZARVIT_AVX2_BEGIN _Pragma("GCC push_options") _Pragma("GCC target(\"avx2\")")
+#define ZARVIT_AVX2_END _Pragma("GCC pop_options")
+#endif
 #endif
 
 using bytemask = std::uint64_t;
@@ -112,6 +131,57 @@ inline bytemask bytes_between(const char *p, char lo, char hi)
 namespace mask_isa = sse2;
 constexpr const char *mask_isa_name = "sse2";
 
+#if defined(ZARVIT_MASK_AVX2)
+
+ZARVIT_AVX2_BEGIN
+namespace avx2 {
+
+// The two halves of a chunk's mask, from the byte masks of its halves.
+inline bytemask joined(__m256i lo, __m256i hi)
+{
+    auto l = static_cast<std::uint32_t>(_mm256_movemask_epi8(lo));
+    auto h = static_cast<std::uint32_t>(_mm256_movemask_epi8(hi));
+    return bytemask{l} | bytemask{h} << 32;
+}
+
+inline __m256i half(const char *p)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+}
+
+inline bytemask bytes_equal(const char *p, char c)
+{
+    const __m256i v = _mm256_set1_epi8(c);
+    return joined(_mm256_cmpeq_epi8(half(p), v), _mm256_cmpeq_epi8(half(p + 32), v));
+}
+
+inline bytemask sparse_equal(const char *p, char c)
+{
+    const __m256i v = _mm256_set1_epi8(c);
+    __m256i lo = _mm256_cmpeq_epi8(half(p), v), hi = _mm256_cmpeq_epi8(half(p + 32), v);
+    __m256i any = _mm256_or_si256(lo, hi);
+    if (_mm256_testz_si256(any, any))
+        return 0;
+    return joined(lo, hi);
+}
+
+// As sse2::bytes_between.
+inline bytemask bytes_between(const char *p, char lo, char hi)
+{
+    auto width = static_cast<unsigned char>(hi - lo);
+    if (width == 0xff)
+        return ~bytemask{0};
+    const __m256i shift = _mm256_set1_epi8(static_cast<char>(static_cast<unsigned char>(lo) ^ 0x80));
+    const __m256i limit = _mm256_set1_epi8(static_cast<char>(width - 127));
+    return joined(_mm256_cmpgt_epi8(limit, _mm256_sub_epi8(half(p), shift)),
+                  _mm256_cmpgt_epi8(limit, _mm256_sub_epi8(half(p + 32), shift)));
+}
+
+} // namespace avx2
+ZARVIT_AVX2_END
+
+#endif
+
 #else
 
 namespace mask_isa = portable;
@@ -138,7 +208,7 @@ inline bytemask sparse_equal(const char *p, char c)
 // is read from a copy padded with zeros, so nothing past end is looked at.
 // Zero bytes must not be among those the mask marks.
 template <class Mark>
-inline bytemask chunkmask(const char *p, const char *end, Mark mark)
+[[gnu::always_inline]] inline bytemask chunkmask(const char *p, const char *end, Mark mark)
 {
     auto n = static_cast<std::size_t>(end - p);
     if (n >= mask_span)
@@ -171,3 +241,22 @@ inline bytemask marks_from(const bytemask *words, std::size_t t)
     return words[w] >> k | (words[w + 1] << 1) << (63 - k);
 #endif
 }
+
+// A loop's file is built once for the baseline path and, where
+// ZARVIT_MASK_AVX2 is, once more with ZARVIT_LOOP_AVX2 defined.  Between
+// ZARVIT_LOOP_BEGIN and ZARVIT_LOOP_END it scans with loop_isa, and its
+// entry point is named by ZARVIT_LOOP_ENTRY.
+#if defined(ZARVIT_LOOP_AVX2)
+#if !defined(ZARVIT_MASK_AVX2)
+#error "the AVX2 loops are built only for x86-64 with SSE2 scanning"
+#endif
+#define ZARVIT_LOOP_BEGIN ZARVIT_AVX2_BEGIN
+#define ZARVIT_LOOP_END ZARVIT_AVX2_END
+#define ZARVIT_LOOP_ENTRY(name) name##_avx2
+namespace loop_isa = avx2;
+#else
+#define ZARVIT_LOOP_BEGIN
+#define ZARVIT_LOOP_END
+#define ZARVIT_LOOP_ENTRY(name) name##_base
+namespace loop_isa = mask_isa;
+#endif

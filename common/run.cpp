@@ -1,11 +1,23 @@
 #include "common/run.h"
 
 #include "common/report.h"
+#include "common/scanpath.h"
+
+#include <cstdio>
+#include <cstdlib>
 
 #include <cerrno>
 
 int runfile(const char *prog, const char *what, int fd, loopfn loop)
 {
+    // A path that was asked for and is not there is not quietly replaced:
+    // whoever asked meant to run on it.
+    if (scan_choice().bad) {
+        fdclose(fd);
+        char what[64];
+        std::snprintf(what, sizeof what, "ZARVIT_SIMD=%s", std::getenv("ZARVIT_SIMD"));
+        return report(prog, what, EINVAL);
+    }
     // Both blocks are far too large for the stack of every host.
     static dostext src;
     static console con;

@@ -1,6 +1,7 @@
 #include "fixedpath/loop.h"
 
 #include "common/bytemask.h"
+#include "common/scanpath.h"
 #include "common/textops.h"
 
 #include <algorithm>
@@ -30,6 +31,8 @@
 // come (it must wait, in order, so what the line did so far is carried out
 // first), prints and recordings too long for the fixed copies, NUL bytes,
 // lines across blocks.
+
+ZARVIT_LOOP_BEGIN
 
 namespace {
 
@@ -288,8 +291,8 @@ struct chunkmarks {
 
 chunkmarks marks(const char *p)
 {
-    bytemask lfs = bytes_equal(p, '\n');
-    return {lfs | bytes_equal(p, '1'), lfs | bytes_between(p, '2', '5')};
+    bytemask lfs = loop_isa::bytes_equal(p, '\n');
+    return {lfs | loop_isa::bytes_equal(p, '1'), lfs | loop_isa::bytes_between(p, '2', '5')};
 }
 
 // Classifies the segment at block offset start up to end: runs the
@@ -561,7 +564,7 @@ bool runblock(buffers &b, const automaton &a, dostext &src, console &con)
 
 } // namespace
 
-void run_mellox(dostext &src, console &con)
+void ZARVIT_LOOP_ENTRY(run_mellox)(dostext &src, console &con)
 {
     automaton a;
     derive(a);
@@ -587,3 +590,17 @@ void run_mellox(dostext &src, console &con)
         src.pos = src.end;
     }
 }
+ZARVIT_LOOP_END
+
+#if !defined(ZARVIT_LOOP_AVX2)
+void run_mellox_avx2(dostext &src, console &con);
+
+void run_mellox(dostext &src, console &con)
+{
+#if defined(ZARVIT_MASK_AVX2)
+    if (scan_choice().path == scanpath::avx2)
+        return run_mellox_avx2(src, con);
+#endif
+    run_mellox_base(src, con);
+}
+#endif

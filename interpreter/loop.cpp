@@ -1,6 +1,7 @@
 #include "interpreter/loop.h"
 
 #include "common/bytemask.h"
+#include "common/scanpath.h"
 #include "common/textops.h"
 
 #include <algorithm>
@@ -20,6 +21,8 @@
 // across it) leave that code for the plain one, which is textop.  Where
 // the acting lines are long, a stretch of lines is walked instead, one
 // line at a time on the plain code, by line ends found as it goes.
+
+ZARVIT_LOOP_BEGIN
 
 namespace {
 
@@ -125,12 +128,12 @@ constexpr char newline[copy_width] = {'\n'};
 
 bytemask lineends(const char *p)
 {
-    return bytes_equal(p, '\n');
+    return loop_isa::bytes_equal(p, '\n');
 }
 
 bytemask opcodes(const char *p)
 {
-    return bytes_between(p, '1', '6');
+    return loop_isa::bytes_between(p, '1', '6');
 }
 
 // One segment: its line ends by chunk (and those of the two chunks after
@@ -365,7 +368,7 @@ const char *walk(buffers &b, const char *base, bytemask first, const char *end, 
     for (const char *chunk = base; chunk < end; chunk += mask_span) {
         // Most chunks of long lines hold no line end: one test tells.
         bytemask m = 0;
-        while (end - chunk >= static_cast<std::ptrdiff_t>(mask_span) && (m = sparse_equal(chunk, '\n')) == 0)
+        while (end - chunk >= static_cast<std::ptrdiff_t>(mask_span) && (m = loop_isa::sparse_equal(chunk, '\n')) == 0)
             chunk += mask_span;
         if (end - chunk < static_cast<std::ptrdiff_t>(mask_span))
             m = chunkmask(chunk, end, lineends);
@@ -436,7 +439,7 @@ bool runblock(buffers &b, dostext &src, console &con)
 
 } // namespace
 
-void run_zarvit(dostext &src, console &con)
+void ZARVIT_LOOP_ENTRY(run_zarvit)(dostext &src, console &con)
 {
     buffers b;
     b.t = {clearstr(b.slots[0].text), clearstr(b.slots[1].text), 0, 0};
@@ -469,3 +472,17 @@ void run_zarvit(dostext &src, console &con)
         src.pos = src.end;
     }
 }
+ZARVIT_LOOP_END
+
+#if !defined(ZARVIT_LOOP_AVX2)
+void run_zarvit_avx2(dostext &src, console &con);
+
+void run_zarvit(dostext &src, console &con)
+{
+#if defined(ZARVIT_MASK_AVX2)
+    if (scan_choice().path == scanpath::avx2)
+        return run_zarvit_avx2(src, con);
+#endif
+    run_zarvit_base(src, con);
+}
+#endif

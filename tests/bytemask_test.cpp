@@ -1,4 +1,5 @@
 #include "common/bytemask.h"
+#include "common/scanpath.h"
 
 #include <gtest/gtest.h>
 
@@ -10,37 +11,43 @@ namespace {
 
 // The masks the loops take of a chunk, each as a predicate on a byte and
 // as the mask of every implementation compiled here: the plain loops
-// always, SSE2 where the build has it.
+// always, SSE2 where the build has it, AVX2 where the processor has it too.
 struct mark_case {
     const char *name;
     bool (*in)(unsigned char);
     bytemask (*mask)(const char *);
+    bool avx2;
 };
 
-#define MARK_CASES(isa)                                                                           \
+#define MARK_CASES(isa, needs)                                                                   \
     {#isa ": line ends", [](unsigned char b) { return b == '\n'; },                               \
-     [](const char *p) { return isa::bytes_equal(p, '\n'); }},                                    \
+     [](const char *p) { return isa::bytes_equal(p, '\n'); }, needs},                            \
     {#isa ": NULs", [](unsigned char b) { return b == 0; },                                       \
-     [](const char *p) { return isa::bytes_equal(p, '\0'); }},                                    \
+     [](const char *p) { return isa::bytes_equal(p, '\0'); }, needs},                            \
     {#isa ": 1s", [](unsigned char b) { return b == '1'; },                                       \
-     [](const char *p) { return isa::bytes_equal(p, '1'); }},                                     \
+     [](const char *p) { return isa::bytes_equal(p, '1'); }, needs},                             \
     {#isa ": opcodes 1 to 6", [](unsigned char b) { return b >= '1' && b <= '6'; },               \
-     [](const char *p) { return isa::bytes_between(p, '1', '6'); }},                              \
+     [](const char *p) { return isa::bytes_between(p, '1', '6'); }, needs},                      \
     {#isa ": opcodes 2 to 5", [](unsigned char b) { return b >= '2' && b <= '5'; },               \
-     [](const char *p) { return isa::bytes_between(p, '2', '5'); }},                              \
+     [](const char *p) { return isa::bytes_between(p, '2', '5'); }, needs},                      \
     {#isa ": top half", [](unsigned char b) { return b >= 0x80; },                                \
-     [](const char *p) { return isa::bytes_between(p, static_cast<char>(0x80), static_cast<char>(0xff)); }}
+     [](const char *p) { return isa::bytes_between(p, static_cast<char>(0x80), static_cast<char>(0xff)); }, needs}
 
 const mark_case marks[] = {
-    MARK_CASES(portable),
+    MARK_CASES(portable, false),
 #if defined(ZARVIT_MASK_SSE2)
-    MARK_CASES(sse2),
+    MARK_CASES(sse2, false),
+#endif
+#if defined(ZARVIT_MASK_AVX2)
+    MARK_CASES(avx2, true),
 #endif
 };
 
 TEST(bytemask, every_byte_value_at_every_offset_is_marked_exactly)
 {
     for (const mark_case &c : marks) {
+        if (c.avx2 && !avx2_there())
+            continue;
         // Backgrounds next to the marked values and with the top bit set,
         // where a signed or wrapped comparison would show.
         for (unsigned bg : {0x00u, 0x09u, 0x0bu, 0x30u, 0x36u, 0x80u, 0xb1u, 0xffu}) {
@@ -62,12 +69,14 @@ TEST(bytemask, every_byte_value_at_every_offset_is_marked_exactly)
 
 TEST(bytemask, the_mask_for_sparse_line_ends_is_the_whole_mask)
 {
-    bytemask (*const sparse[])(const char *, char) = {
-        portable::sparse_equal,
+    std::vector<bytemask (*)(const char *, char)> sparse = {portable::sparse_equal};
 #if defined(ZARVIT_MASK_SSE2)
-        sse2::sparse_equal,
+    sparse.push_back(sse2::sparse_equal);
 #endif
-    };
+#if defined(ZARVIT_MASK_AVX2)
+    if (avx2_there())
+        sparse.push_back(avx2::sparse_equal);
+#endif
     for (auto mask : sparse) {
         for (unsigned bg : {0x00u, 0x0au, 0x0bu, 0x8au, 0xffu}) {
             char chunk[mask_span];

@@ -1,6 +1,7 @@
 #include "proc.h"
 #include "emulator.h"
 
+#include <cstdlib>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -82,6 +83,14 @@ child::child(const spawn_opts &o)
     launch l = launch_of(o.exe, o.argv);
     std::vector<std::string> &argv = l.argv;
     std::vector<std::string> env = {"PATH=/usr/bin:/bin", "LC_ALL=C"};
+    // The scanning path the suite was told to run on is the programs' too,
+    // unless the test names one.
+    const std::string simd = "ZARVIT_SIMD=";
+    bool named = false;
+    for (const std::string &v : o.env)
+        named = named || v.compare(0, simd.size(), simd) == 0;
+    if (const char *path = std::getenv("ZARVIT_SIMD"); path && !named)
+        env.push_back(simd + path);
     env.insert(env.end(), o.env.begin(), o.env.end());
     std::vector<char *> cargv = cstrings(argv), cenv = cstrings(env);
 

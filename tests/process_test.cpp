@@ -262,4 +262,24 @@ TEST(mellox_process, runs_the_shipped_example)
     EXPECT_EQ(r.out, "What is your name? \nAnn!\n");
 }
 
+// A scanning path asked for and not there is refused, not quietly
+// replaced: whoever asked meant to test or time that one.
+TEST(both_process, refuse_a_scanning_path_they_lack)
+{
+    struct refusal {
+        const char *exe, *prog, *value;
+    };
+    for (const refusal &c : {refusal{ZARVIT_EXE, "zarvit", "avx512"}, refusal{MELLOX_EXE, "mellox", "avx512"},
+                             refusal{ZARVIT_EXE, "zarvit", "SSE2"}}) {
+        tempdir d;
+        d.put("hello.txt", "1hi\n2\n");
+        d.put("c/BORLANDC/BIN/TEST.TXT", "1hi\n2\n");
+        finished r = run({c.exe, {"hello"}, d.path, {"MELLOX_DRIVE_C=c", std::string("ZARVIT_SIMD=") + c.value}});
+        EXPECT_EQ(r.out, "") << c.prog << " " << c.value;
+        EXPECT_EQ(r.err, std::string(c.prog) + ": ZARVIT_SIMD=" + c.value + ": Invalid argument\n")
+            << c.value;
+        EXPECT_EQ(r.status, 1) << c.prog << " " << c.value;
+    }
+}
+
 } // namespace

@@ -39,6 +39,12 @@ set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine)
 # The tables run as one test under the emulator, which CTest puts in front
 # of the program; their own output names each failing case.
 add_test(NAME unit_tests COMMAND unit_tests)
+# Once more on the baseline path, where the loops also have an AVX2 build.
+set(path_tests unit_tests)
+if(avx2_loops)
+  add_test(NAME unit_tests_on_the_baseline_path COMMAND unit_tests)
+  list(APPEND path_tests unit_tests_on_the_baseline_path)
+endif()
 
 add_test(NAME windows_programs
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/wine_test.sh ${wine}
@@ -57,10 +63,14 @@ add_test(NAME windows_console
   COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/wine_console.sh ${wine} $<TARGET_FILE:unit_tests>)
 set_tests_properties(windows_console PROPERTIES TIMEOUT 60)
 
-set_tests_properties(unit_tests windows_console windows_programs windows_zip PROPERTIES
+set_tests_properties(${path_tests} windows_console windows_programs windows_zip PROPERTIES
   FIXTURES_REQUIRED wine)
 set_tests_properties(wine_start wine_stop unit_tests windows_programs windows_zip PROPERTIES
   ENVIRONMENT "${wine_env}")
+if(avx2_loops)
+  set_tests_properties(unit_tests_on_the_baseline_path PROPERTIES
+    ENVIRONMENT "${wine_env};ZARVIT_SIMD=sse2")
+endif()
 set_tests_properties(windows_console PROPERTIES ENVIRONMENT "${wine_env}")
 
 # Each .exe runs on its own: it imports only Windows system DLLs.
