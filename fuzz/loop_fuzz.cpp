@@ -1,5 +1,7 @@
 #include "loop_fuzz.h"
 
+#include "common/scanpath.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -145,6 +147,12 @@ void fuzz_expand(const std::uint8_t *body, std::size_t size, std::string &progra
 
 int fuzz_loop(const std::uint8_t *data, std::size_t size, runfn run, modelfn model)
 {
+    // A path asked for and not there would fuzz another one unnoticed.
+    if (scan_choice().bad) {
+        std::fprintf(stderr, "fuzz: ZARVIT_SIMD=%s is not a scanning path of this build here\n",
+                     std::getenv("ZARVIT_SIMD"));
+        std::abort();
+    }
     std::uint8_t h[fuzz_header] = {};
     std::size_t k = 0;
     for (; k < sizeof h && k < size; ++k)
