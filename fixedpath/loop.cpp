@@ -56,8 +56,9 @@ constexpr std::size_t classes = 8;
 // line's reads of either would have to wait out.)
 enum origin : std::uint8_t { from_h, empty, from_b };
 
-// At most 16, so that a move of the automaton fits one word (below).
+// At most 16 outcomes; each state stands at an offset below 64 (below).
 constexpr std::size_t max_states = 16;
+constexpr std::size_t state_span = 64;
 
 struct outcome {
     origin print[2];   // what was printed so far, in order
@@ -66,16 +67,26 @@ struct outcome {
 
 struct automaton {
     std::uint8_t next[max_states][classes];
-    // The same moves for classifying, a word per byte read with the next
-    // state of state s in its bits 4s to 4s + 3: a move is then a shift
-    // and a mask, so that the chain of moves through a segment waits on
-    // no lookup in memory.  The 3 is the one of a console whose input
-    // has ended; while input may come a 3 waits and stops classifying
-    // before it moves.
+    // The same moves for classifying, a word per byte read.  A state is
+    // named by an offset below 64, the start state by 0, and the six bits
+    // of a move word from a state's offset up are the offset of its next
+    // state: a move is one shift (whose count the processor itself keeps
+    // below 64), so that the chain of moves through a segment takes one
+    // step a byte and waits on no lookup in memory.  The offsets are
+    // placed so that fields that overlap agree.  The 3 is the one of a
+    // console whose input has ended; while input may come a 3 waits and
+    // stops classifying before it moves.
     std::uint64_t move[256];
     std::uint8_t lineend[256];   // 1 for the line end, 0 for every other byte
-    outcome out[max_states];
+    std::uint8_t at[max_states]; // the offset of each state
+    outcome out[state_span];     // the outcomes by offset
 };
+
+// The offset of the next state in a move word, from the shift of a move.
+std::uint8_t stateat(std::uint64_t moved)
+{
+    return static_cast<std::uint8_t>(moved & (state_span - 1));
+}
 
 // Runs textop over the opcodes of ops on buffers that start as "H" and
 // "B", through a console whose input has ended and which keeps what is
@@ -108,6 +119,59 @@ bool same(const outcome &a, const outcome &b)
            a.in2 == b.in2;
 }
 
+// The bytes the automaton reads, and their classes.
+constexpr char read_bytes[] = {'2', '3', '4', '5', '\n'};
+constexpr opclass read_classes[] = {op_print, op_ended3, op_keep, op_fetch, op_lineend};
+constexpr std::size_t read_count = sizeof read_bytes;
+
+// Builds the move words of the states placed so far (the first placed,
+// at their offsets), the fields of moves to states not yet placed left
+// out.  Fails when two fields that overlap disagree, or when a field
+// would need bits past the word's end (a shift reads those as zero).
+bool movewords(const automaton &a, std::size_t placed, std::uint64_t (&word)[read_count])
+{
+    std::uint64_t known[read_count] = {};
+    for (std::size_t k = 0; k < read_count; ++k)
+        word[k] = 0;
+    for (std::size_t s = 0; s < placed; ++s) {
+        for (std::size_t k = 0; k < read_count; ++k) {
+            std::size_t t = a.next[s][read_classes[k]];
+            if (t >= placed)
+                continue;
+            std::uint64_t v = a.at[t];
+            unsigned o = a.at[s];
+            if (o + std::bit_width(v) > 64)
+                return false;
+            std::uint64_t mask = std::uint64_t{state_span - 1} << o, bits = v << o;
+            if ((word[k] ^ bits) & known[k] & mask)
+                return false;
+            word[k] |= bits;
+            known[k] |= mask;
+        }
+    }
+    return true;
+}
+
+// Places states s on at offsets where their fields agree with those of
+// the states before, the start state at 0, by trying each free offset in
+// turn and going back when none is left.  Eleven states need 66 bits of
+// fields, so some must overlap; such placements are plentiful and found
+// in a few steps.
+bool place(automaton &a, std::size_t states, std::size_t s)
+{
+    if (s == states)
+        return true;
+    std::uint64_t word[read_count];
+    for (unsigned o = 0; o < (s == 0 ? 1 : state_span); ++o) {
+        if (std::find(a.at, a.at + s, o) != a.at + s)
+            continue;
+        a.at[s] = static_cast<std::uint8_t>(o);
+        if (movewords(a, s + 1, word) && place(a, states, s + 1))
+            return true;
+    }
+    return false;
+}
+
 // Builds the automaton: a state is an outcome, reached first by the
 // opcode sequence kept for it; each move appends one opcode to that
 // sequence and runs it again.  Since the outcome is all the state there
@@ -120,7 +184,8 @@ void derive(automaton &a)
     char seq[max_states][max_states];
     std::size_t len[max_states] = {};
     std::size_t states = 1;
-    a.out[0] = observe("", 0);
+    outcome found[max_states];
+    found[0] = observe("", 0);
     for (std::size_t s = 0; s < states; ++s) {
         a.next[s][op_read] = static_cast<std::uint8_t>(s);
         a.next[s][op_lineend] = 0;
@@ -130,7 +195,7 @@ void derive(automaton &a)
             probe[len[s]] = ops[k];
             outcome o = observe(probe, len[s] + 1);
             std::size_t t = 0;
-            while (t < states && !same(a.out[t], o))
+            while (t < states && !same(found[t], o))
                 ++t;
             if (t == states) {
                 // Outcomes are few (buffer contents and at most two
@@ -139,22 +204,23 @@ void derive(automaton &a)
                     __builtin_trap();
                 std::memcpy(seq[t], probe, len[s] + 1);
                 len[t] = len[s] + 1;
-                a.out[t] = o;
+                found[t] = o;
                 ++states;
             }
             a.next[s][cls[k]] = static_cast<std::uint8_t>(t);
         }
     }
-    static const char read[] = {'2', '3', '4', '5', '\n'};
-    static const opclass readcls[] = {op_print, op_ended3, op_keep, op_fetch, op_lineend};
+    std::uint64_t word[read_count];
+    if (!place(a, states, 0) || !movewords(a, states, word))
+        __builtin_trap();
     std::memset(a.move, 0, sizeof a.move);
     std::memset(a.lineend, 0, sizeof a.lineend);
+    std::memset(a.out, 0, sizeof a.out);
     a.lineend[static_cast<unsigned char>('\n')] = 1;
-    for (std::size_t k = 0; k < sizeof read; ++k) {
-        std::uint64_t &m = a.move[static_cast<unsigned char>(read[k])];
-        for (std::size_t s = 0; s < states; ++s)
-            m |= std::uint64_t{a.next[s][readcls[k]]} << (4 * s);
-    }
+    for (std::size_t k = 0; k < read_count; ++k)
+        a.move[static_cast<unsigned char>(read_bytes[k])] = word[k];
+    for (std::size_t s = 0; s < states; ++s)
+        a.out[a.at[s]] = found[s];
 }
 
 // A buffer's storage: its 255 bytes, then room for a fixed-width copy that
@@ -204,7 +270,7 @@ struct segment {
     bool nul;
 };
 
-static_assert(seg_bytes <= 0x10000 && max_states <= 0x100);
+static_assert(seg_bytes <= 0x10000 && state_span <= 0x100);
 
 // A line end's word: its offset in the segment, and the state there.
 std::uint32_t lfat(std::uint32_t lf)
@@ -214,7 +280,7 @@ std::uint32_t lfat(std::uint32_t lf)
 
 std::uint8_t lfstate(std::uint32_t lf)
 {
-    return static_cast<std::uint8_t>(lf >> 16);
+    return stateat(lf >> 16);
 }
 
 // Line i's line end, and the state there.
@@ -349,14 +415,16 @@ std::size_t classify(segment &s, buffers &b, const automaton &a, const char *blo
             }
             // Every marked byte fills the next slot; only a line end keeps
             // it.
+            // (The state's bits above its offset are left for lfstate to
+            // drop: once a line, not once a byte.)
             s.lf[lines] = pos | static_cast<std::uint32_t>(state) << 16;
             lines += a.lineend[ch];
-            state = a.move[ch] >> (4 * state) & 15;
+            state = a.move[ch] >> stateat(state);
         }
     }
     s.stops[s.chunks] = s.stops[s.chunks + 1] = 0;
     s.lines = lines;
-    b.state = static_cast<std::uint8_t>(state);
+    b.state = stateat(state);
     // The recording the next segment goes on with: that of the line this
     // one ends in, from its start or the segment's.
     auto stopat = static_cast<std::uint32_t>(start + stop);
