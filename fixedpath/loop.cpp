@@ -38,7 +38,7 @@ namespace {
 
 // The width of the fixed copies: a line's prints and its recording, line
 // end included, of fewer characters take the straight-line code.
-constexpr std::size_t copy_width = 32;
+constexpr std::size_t copy_width = 32;   // as loop_isa::copy32
 constexpr std::size_t seg_chunks = 64;
 constexpr std::size_t seg_bytes = seg_chunks * mask_span;
 // Room for the text of a staged line: its line end always fits after it.
@@ -261,8 +261,9 @@ struct segment {
     std::size_t chunks;
     std::size_t lines;
     // Every line end: its offset in the segment, and the automaton's state
-    // there above it, from bit 16.  (One word, so that classifying stores
-    // one a marked byte, not two: stores, not instructions, bind it.)
+    // there in the top six bits.  (One word, so that classifying stores
+    // one a marked byte, not two: stores, not instructions, bind it.  The
+    // state's bits above its offset fall off the word's top.)
     std::uint32_t lf[seg_bytes + 1];
     // The 1s and the line ends by chunk: the first of them in a line is
     // where its recording starts, or its end, when it has none.
@@ -270,17 +271,18 @@ struct segment {
     bool nul;
 };
 
-static_assert(seg_bytes <= 0x10000 && state_span <= 0x100);
+constexpr unsigned lf_stateshift = 26;
+static_assert(seg_bytes < 1u << lf_stateshift && state_span << lf_stateshift == 1ull << 32);
 
 // A line end's word: its offset in the segment, and the state there.
 std::uint32_t lfat(std::uint32_t lf)
 {
-    return lf & 0xffff;
+    return lf & ((1u << lf_stateshift) - 1);
 }
 
 std::uint8_t lfstate(std::uint32_t lf)
 {
-    return stateat(lf >> 16);
+    return static_cast<std::uint8_t>(lf >> lf_stateshift);
 }
 
 // Line i's line end, and the state there.
@@ -380,10 +382,12 @@ std::size_t classify(segment &s, buffers &b, const automaton &a, const char *blo
 
     std::uint64_t state = b.state;
     std::size_t lines = 0, stop = left < seg_bytes ? left : seg_bytes;
-    // The masks of all chunks first, then the automaton over them: so the
-    // walk of one chunk's marks never waits for the next chunk's masks
-    // after the missed guess at its end.
-    bytemask read[seg_chunks];
+    // The marks of all chunks first, as a list of the marked bytes'
+    // offsets, then the automaton over that list: one loop through the
+    // segment, with no missed guess at each chunk's end, where the number
+    // of marks in a chunk varies.
+    std::uint16_t marked[seg_bytes + list_group];
+    std::size_t count = 0;
     for (std::size_t c = 0; c < s.chunks; ++c) {
         const char *p = base + c * mask_span;
         // A chunk shorter than 64 bytes is read from a copy padded with
@@ -397,30 +401,21 @@ std::size_t classify(segment &s, buffers &b, const automaton &a, const char *blo
             mk = marks(pad);
         }
         s.stops[c] = mk.stops;
-        read[c] = mk.read;
+        count = loop_isa::list_marks(marked, count, mk.read, static_cast<unsigned>(c * mask_span));
     }
-    bool waits = false;
-    for (std::size_t c = 0; c < s.chunks && !waits; ++c) {
-        auto at = static_cast<std::uint32_t>(c * mask_span);
-        for (bytemask m = read[c]; m != 0; m &= m - 1) {
-            // The byte read by its segment offset, which the slot keeps
-            // too: one sum, with no widening of the bit's index.
-            std::uint32_t pos = at + static_cast<std::uint32_t>(std::countr_zero(m));
-            auto ch = static_cast<unsigned char>(base[pos]);
-            // Once input has ended no 3 waits, and the test goes.
-            if (live && ch == '3') {
-                stop = pos;
-                waits = true;
-                break;
-            }
-            // Every marked byte fills the next slot; only a line end keeps
-            // it.
-            // (The state's bits above its offset are left for lfstate to
-            // drop: once a line, not once a byte.)
-            s.lf[lines] = pos | static_cast<std::uint32_t>(state) << 16;
-            lines += a.lineend[ch];
-            state = a.move[ch] >> stateat(state);
+    for (std::size_t k = 0; k < count; ++k) {
+        std::uint32_t pos = marked[k];
+        auto ch = static_cast<unsigned char>(base[pos]);
+        // Once input has ended no 3 waits, and the test goes.
+        if (live && ch == '3') {
+            stop = pos;
+            break;
         }
+        // Every marked byte fills the next slot; only a line end keeps
+        // it.
+        s.lf[lines] = pos | static_cast<std::uint32_t>(state) << lf_stateshift;
+        lines += a.lineend[ch];
+        state = a.move[ch] >> stateat(state);
     }
     s.stops[s.chunks] = s.stops[s.chunks + 1] = 0;
     s.lines = lines;
@@ -526,14 +521,14 @@ static_assert((56 + look_slack) >> 1 < copy_width && (57 + look_slack) >> 1 >= c
         std::size_t p0 = v.len[o.print[0]], p1 = v.len[o.print[1]];
         if ((p0 | p1 | n | (k + look_slack) >> 1) >= copy_width)
             break;
-        std::memcpy(out, v.text[o.print[0]], copy_width);
+        loop_isa::copy32(out, v.text[o.print[0]]);
         out += p0;
         // A second print that is not empty needs H printed, then B
         // fetched and printed, all on one line: rare enough in any program
         // that a branch on it is nearly always guessed right, and cheaper
         // than a second fixed copy on every line.
         if (p1 != 0) [[unlikely]] {
-            std::memcpy(out, v.text[o.print[1]], copy_width);
+            loop_isa::copy32(out, v.text[o.print[1]]);
             out += p1;
         }
         // buffer2 keeps B, or H, or nothing; buffer1 is the staged line.
