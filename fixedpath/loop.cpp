@@ -5,6 +5,7 @@
 #include "common/textops.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -124,49 +125,71 @@ constexpr char read_bytes[] = {'2', '3', '4', '5', '\n'};
 constexpr opclass read_classes[] = {op_print, op_ended3, op_keep, op_fetch, op_lineend};
 constexpr std::size_t read_count = sizeof read_bytes;
 
-// Builds the move words of the states placed so far (the first placed,
-// at their offsets), the fields of moves to states not yet placed left
-// out.  Fails when two fields that overlap disagree, or when a field
-// would need bits past the word's end (a shift reads those as zero).
-bool movewords(const automaton &a, std::size_t placed, std::uint64_t (&word)[read_count])
-{
+// The move words as far as the states placed so far fix them: each
+// word's bits and which of them are fixed.
+struct movefields {
+    std::uint64_t word[read_count] = {};
     std::uint64_t known[read_count] = {};
-    for (std::size_t k = 0; k < read_count; ++k)
-        word[k] = 0;
-    for (std::size_t s = 0; s < placed; ++s) {
-        for (std::size_t k = 0; k < read_count; ++k) {
-            std::size_t t = a.next[s][read_classes[k]];
-            if (t >= placed)
-                continue;
-            std::uint64_t v = a.at[t];
-            unsigned o = a.at[s];
-            if (o + std::bit_width(v) > 64)
-                return false;
-            std::uint64_t mask = std::uint64_t{state_span - 1} << o, bits = v << o;
-            if ((word[k] ^ bits) & known[k] & mask)
-                return false;
-            word[k] |= bits;
-            known[k] |= mask;
-        }
+
+    // Sets the field at offset o of word k to v.  Fails when it disagrees
+    // with a field that overlaps it, or would need bits past the word's
+    // end (a shift reads those as zero).
+    bool set(std::size_t k, unsigned o, std::uint64_t v)
+    {
+        if (o + std::bit_width(v) > 64)
+            return false;
+        std::uint64_t mask = std::uint64_t{state_span - 1} << o, bits = v << o;
+        if ((word[k] ^ bits) & known[k] & mask)
+            return false;
+        word[k] |= bits;
+        known[k] |= mask;
+        return true;
     }
-    return true;
-}
+};
+
+// The offsets in the order they are tried: six apart first, so that
+// fields overlap only where they must, then the others.  (In plain order
+// a placement takes some 15 000 tries, in this some 800.)
+constexpr auto offset_order = [] {
+    std::array<std::uint8_t, state_span> t{};
+    std::size_t n = 0;
+    for (unsigned pass = 0; pass < 2; ++pass)
+        for (unsigned o = 0; o < state_span; ++o)
+            if ((o % 6 == 0) == (pass == 0))
+                t[n++] = static_cast<std::uint8_t>(o);
+    return t;
+}();
 
 // Places states s on at offsets where their fields agree with those of
 // the states before, the start state at 0, by trying each free offset in
-// turn and going back when none is left.  Eleven states need 66 bits of
-// fields, so some must overlap; such placements are plentiful and found
-// in a few steps.
-bool place(automaton &a, std::size_t states, std::size_t s)
+// turn and going back when none is left; f holds the fields of the states
+// before s, and done those of all once placed.  Eleven states need 66
+// bits of fields, so some must overlap.
+bool place(automaton &a, std::size_t states, std::size_t s, const movefields &f,
+           movefields &done)
 {
-    if (s == states)
+    if (s == states) {
+        done = f;
         return true;
-    std::uint64_t word[read_count];
-    for (unsigned o = 0; o < (s == 0 ? 1 : state_span); ++o) {
+    }
+    for (std::size_t i = 0; i < (s == 0 ? 1 : state_span); ++i) {
+        unsigned o = offset_order[i];
         if (std::find(a.at, a.at + s, o) != a.at + s)
             continue;
         a.at[s] = static_cast<std::uint8_t>(o);
-        if (movewords(a, s + 1, word) && place(a, states, s + 1))
+        // The fields that s fixes now: its own moves to states placed
+        // (itself among them), and the moves of those before it to s.
+        movefields g = f;
+        bool fits = true;
+        for (std::size_t k = 0; k < read_count && fits; ++k) {
+            std::size_t t = a.next[s][read_classes[k]];
+            if (t <= s)
+                fits = g.set(k, o, a.at[t]);
+            for (std::size_t r = 0; r < s && fits; ++r)
+                if (a.next[r][read_classes[k]] == s)
+                    fits = g.set(k, a.at[r], o);
+        }
+        if (fits && place(a, states, s + 1, g, done))
             return true;
     }
     return false;
@@ -210,9 +233,10 @@ void derive(automaton &a)
             a.next[s][cls[k]] = static_cast<std::uint8_t>(t);
         }
     }
-    std::uint64_t word[read_count];
-    if (!place(a, states, 0) || !movewords(a, states, word))
+    movefields f;
+    if (!place(a, states, 0, movefields{}, f))
         __builtin_trap();
+    const std::uint64_t *word = f.word;
     std::memset(a.move, 0, sizeof a.move);
     std::memset(a.lineend, 0, sizeof a.lineend);
     std::memset(a.out, 0, sizeof a.out);
