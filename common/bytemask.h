@@ -43,6 +43,29 @@ using bytemask = std::uint64_t;
 
 constexpr std::size_t mask_span = 64;
 
+// Listing a mask's marks: the offsets of the set bits of each byte value,
+// lowest first, and how many there are.  A mask is listed a byte at a
+// time, each byte with one copy of eight offsets whatever it holds, so
+// that no branch depends on how many marks there are.
+constexpr std::size_t list_group = 8;
+
+struct bitlist {
+    alignas(16) std::uint16_t at[256][list_group];
+    std::uint8_t count[256];
+};
+
+inline constexpr bitlist bitlists = [] {
+    bitlist t{};
+    for (unsigned v = 0; v < 256; ++v) {
+        unsigned n = 0;
+        for (unsigned k = 0; k < list_group; ++k)
+            if (v >> k & 1)
+                t.at[v][n++] = static_cast<std::uint16_t>(k);
+        t.count[v] = static_cast<std::uint8_t>(n);
+    }
+    return t;
+}();
+
 namespace portable {
 
 // Bit k set for every byte p[k] (k < 64) equal to c.
@@ -70,6 +93,26 @@ inline bytemask bytes_between(const char *p, char lo, char hi)
 inline bytemask sparse_equal(const char *p, char c)
 {
     return bytes_equal(p, c);
+}
+
+// Copies 32 bytes, for the loops' fixed-width copies.
+inline void copy32(char *to, const char *from)
+{
+    std::memcpy(to, from, 32);
+}
+
+// Appends the offsets of the marks of m, counted from at, to the count
+// offsets at list, and returns the new count.  Writes up to list_group
+// entries past the new count too, which the next call overwrites.
+inline std::size_t list_marks(std::uint16_t *list, std::size_t count, bytemask m, unsigned at)
+{
+    for (std::size_t g = 0; g < sizeof m; ++g) {
+        unsigned v = static_cast<unsigned>(m >> (list_group * g)) & 0xff;
+        for (std::size_t k = 0; k < list_group; ++k)
+            list[count + k] = static_cast<std::uint16_t>(bitlists.at[v][k] + at + list_group * g);
+        count += bitlists.count[v];
+    }
+    return count;
 }
 
 } // namespace portable
@@ -126,6 +169,23 @@ inline bytemask bytes_between(const char *p, char lo, char hi)
     return m;
 }
 
+using portable::copy32;
+
+// As portable::list_marks, the eight offsets of a byte as one vector.
+inline std::size_t list_marks(std::uint16_t *list, std::size_t count, bytemask m, unsigned at)
+{
+    __m128i from = _mm_set1_epi16(static_cast<short>(at));
+    const __m128i step = _mm_set1_epi16(static_cast<short>(list_group));
+    for (std::size_t g = 0; g < sizeof m; ++g) {
+        unsigned v = static_cast<unsigned>(m >> (list_group * g)) & 0xff;
+        __m128i offs = _mm_load_si128(reinterpret_cast<const __m128i *>(bitlists.at[v]));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(list + count), _mm_add_epi16(offs, from));
+        from = _mm_add_epi16(from, step);
+        count += bitlists.count[v];
+    }
+    return count;
+}
+
 } // namespace sse2
 
 namespace mask_isa = sse2;
@@ -176,6 +236,15 @@ inline bytemask bytes_between(const char *p, char lo, char hi)
     return joined(_mm256_cmpgt_epi8(limit, _mm256_sub_epi8(half(p), shift)),
                   _mm256_cmpgt_epi8(limit, _mm256_sub_epi8(half(p + 32), shift)));
 }
+
+// As one load and one store: the compiler, tuned for every processor,
+// would make two of each.
+inline void copy32(char *to, const char *from)
+{
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(to), half(from));
+}
+
+using sse2::list_marks;
 
 } // namespace avx2
 ZARVIT_AVX2_END

@@ -5,6 +5,7 @@
 #include "common/textops.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -38,7 +39,7 @@ namespace {
 
 // The width of the fixed copies: a line's prints and its recording, line
 // end included, of fewer characters take the straight-line code.
-constexpr std::size_t copy_width = 32;
+constexpr std::size_t copy_width = 32;   // as loop_isa::copy32
 constexpr std::size_t seg_chunks = 64;
 constexpr std::size_t seg_bytes = seg_chunks * mask_span;
 // Room for the text of a staged line: its line end always fits after it.
@@ -56,8 +57,9 @@ constexpr std::size_t classes = 8;
 // line's reads of either would have to wait out.)
 enum origin : std::uint8_t { from_h, empty, from_b };
 
-// At most 16, so that a move of the automaton fits one word (below).
+// At most 16 outcomes; each state stands at an offset below 64 (below).
 constexpr std::size_t max_states = 16;
+constexpr std::size_t state_span = 64;
 
 struct outcome {
     origin print[2];   // what was printed so far, in order
@@ -66,16 +68,26 @@ struct outcome {
 
 struct automaton {
     std::uint8_t next[max_states][classes];
-    // The same moves for classifying, a word per byte read with the next
-    // state of state s in its bits 4s to 4s + 3: a move is then a shift
-    // and a mask, so that the chain of moves through a segment waits on
-    // no lookup in memory.  The 3 is the one of a console whose input
-    // has ended; while input may come a 3 waits and stops classifying
-    // before it moves.
+    // The same moves for classifying, a word per byte read.  A state is
+    // named by an offset below 64, the start state by 0, and the six bits
+    // of a move word from a state's offset up are the offset of its next
+    // state: a move is one shift (whose count the processor itself keeps
+    // below 64), so that the chain of moves through a segment takes one
+    // step a byte and waits on no lookup in memory.  The offsets are
+    // placed so that fields that overlap agree.  The 3 is the one of a
+    // console whose input has ended; while input may come a 3 waits and
+    // stops classifying before it moves.
     std::uint64_t move[256];
     std::uint8_t lineend[256];   // 1 for the line end, 0 for every other byte
-    outcome out[max_states];
+    std::uint8_t at[max_states]; // the offset of each state
+    outcome out[state_span];     // the outcomes by offset
 };
+
+// The offset of the next state in a move word, from the shift of a move.
+std::uint8_t stateat(std::uint64_t moved)
+{
+    return static_cast<std::uint8_t>(moved & (state_span - 1));
+}
 
 // Runs textop over the opcodes of ops on buffers that start as "H" and
 // "B", through a console whose input has ended and which keeps what is
@@ -108,6 +120,81 @@ bool same(const outcome &a, const outcome &b)
            a.in2 == b.in2;
 }
 
+// The bytes the automaton reads, and their classes.
+constexpr char read_bytes[] = {'2', '3', '4', '5', '\n'};
+constexpr opclass read_classes[] = {op_print, op_ended3, op_keep, op_fetch, op_lineend};
+constexpr std::size_t read_count = sizeof read_bytes;
+
+// The move words as far as the states placed so far fix them: each
+// word's bits and which of them are fixed.
+struct movefields {
+    std::uint64_t word[read_count] = {};
+    std::uint64_t known[read_count] = {};
+
+    // Sets the field at offset o of word k to v.  Fails when it disagrees
+    // with a field that overlaps it, or would need bits past the word's
+    // end (a shift reads those as zero).
+    bool set(std::size_t k, unsigned o, std::uint64_t v)
+    {
+        if (o + std::bit_width(v) > 64)
+            return false;
+        std::uint64_t mask = std::uint64_t{state_span - 1} << o, bits = v << o;
+        if ((word[k] ^ bits) & known[k] & mask)
+            return false;
+        word[k] |= bits;
+        known[k] |= mask;
+        return true;
+    }
+};
+
+// The offsets in the order they are tried: six apart first, so that
+// fields overlap only where they must, then the others.  (In plain order
+// a placement takes some 15 000 tries, in this some 800.)
+constexpr auto offset_order = [] {
+    std::array<std::uint8_t, state_span> t{};
+    std::size_t n = 0;
+    for (unsigned pass = 0; pass < 2; ++pass)
+        for (unsigned o = 0; o < state_span; ++o)
+            if ((o % 6 == 0) == (pass == 0))
+                t[n++] = static_cast<std::uint8_t>(o);
+    return t;
+}();
+
+// Places states s on at offsets where their fields agree with those of
+// the states before, the start state at 0, by trying each free offset in
+// turn and going back when none is left; f holds the fields of the states
+// before s, and done those of all once placed.  Eleven states need 66
+// bits of fields, so some must overlap.
+bool place(automaton &a, std::size_t states, std::size_t s, const movefields &f,
+           movefields &done)
+{
+    if (s == states) {
+        done = f;
+        return true;
+    }
+    for (std::size_t i = 0; i < (s == 0 ? 1 : state_span); ++i) {
+        unsigned o = offset_order[i];
+        if (std::find(a.at, a.at + s, o) != a.at + s)
+            continue;
+        a.at[s] = static_cast<std::uint8_t>(o);
+        // The fields that s fixes now: its own moves to states placed
+        // (itself among them), and the moves of those before it to s.
+        movefields g = f;
+        bool fits = true;
+        for (std::size_t k = 0; k < read_count && fits; ++k) {
+            std::size_t t = a.next[s][read_classes[k]];
+            if (t <= s)
+                fits = g.set(k, o, a.at[t]);
+            for (std::size_t r = 0; r < s && fits; ++r)
+                if (a.next[r][read_classes[k]] == s)
+                    fits = g.set(k, a.at[r], o);
+        }
+        if (fits && place(a, states, s + 1, g, done))
+            return true;
+    }
+    return false;
+}
+
 // Builds the automaton: a state is an outcome, reached first by the
 // opcode sequence kept for it; each move appends one opcode to that
 // sequence and runs it again.  Since the outcome is all the state there
@@ -120,7 +207,8 @@ void derive(automaton &a)
     char seq[max_states][max_states];
     std::size_t len[max_states] = {};
     std::size_t states = 1;
-    a.out[0] = observe("", 0);
+    outcome found[max_states];
+    found[0] = observe("", 0);
     for (std::size_t s = 0; s < states; ++s) {
         a.next[s][op_read] = static_cast<std::uint8_t>(s);
         a.next[s][op_lineend] = 0;
@@ -130,7 +218,7 @@ void derive(automaton &a)
             probe[len[s]] = ops[k];
             outcome o = observe(probe, len[s] + 1);
             std::size_t t = 0;
-            while (t < states && !same(a.out[t], o))
+            while (t < states && !same(found[t], o))
                 ++t;
             if (t == states) {
                 // Outcomes are few (buffer contents and at most two
@@ -139,22 +227,24 @@ void derive(automaton &a)
                     __builtin_trap();
                 std::memcpy(seq[t], probe, len[s] + 1);
                 len[t] = len[s] + 1;
-                a.out[t] = o;
+                found[t] = o;
                 ++states;
             }
             a.next[s][cls[k]] = static_cast<std::uint8_t>(t);
         }
     }
-    static const char read[] = {'2', '3', '4', '5', '\n'};
-    static const opclass readcls[] = {op_print, op_ended3, op_keep, op_fetch, op_lineend};
+    movefields f;
+    if (!place(a, states, 0, movefields{}, f))
+        __builtin_trap();
+    const std::uint64_t *word = f.word;
     std::memset(a.move, 0, sizeof a.move);
     std::memset(a.lineend, 0, sizeof a.lineend);
+    std::memset(a.out, 0, sizeof a.out);
     a.lineend[static_cast<unsigned char>('\n')] = 1;
-    for (std::size_t k = 0; k < sizeof read; ++k) {
-        std::uint64_t &m = a.move[static_cast<unsigned char>(read[k])];
-        for (std::size_t s = 0; s < states; ++s)
-            m |= std::uint64_t{a.next[s][readcls[k]]} << (4 * s);
-    }
+    for (std::size_t k = 0; k < read_count; ++k)
+        a.move[static_cast<unsigned char>(read_bytes[k])] = word[k];
+    for (std::size_t s = 0; s < states; ++s)
+        a.out[a.at[s]] = found[s];
 }
 
 // A buffer's storage: its 255 bytes, then room for a fixed-width copy that
@@ -195,8 +285,9 @@ struct segment {
     std::size_t chunks;
     std::size_t lines;
     // Every line end: its offset in the segment, and the automaton's state
-    // there above it, from bit 16.  (One word, so that classifying stores
-    // one a marked byte, not two: stores, not instructions, bind it.)
+    // there in the top six bits.  (One word, so that classifying stores
+    // one a marked byte, not two: stores, not instructions, bind it.  The
+    // state's bits above its offset fall off the word's top.)
     std::uint32_t lf[seg_bytes + 1];
     // The 1s and the line ends by chunk: the first of them in a line is
     // where its recording starts, or its end, when it has none.
@@ -204,17 +295,18 @@ struct segment {
     bool nul;
 };
 
-static_assert(seg_bytes <= 0x10000 && max_states <= 0x100);
+constexpr unsigned lf_stateshift = 26;
+static_assert(seg_bytes < 1u << lf_stateshift && state_span << lf_stateshift == 1ull << 32);
 
 // A line end's word: its offset in the segment, and the state there.
 std::uint32_t lfat(std::uint32_t lf)
 {
-    return lf & 0xffff;
+    return lf & ((1u << lf_stateshift) - 1);
 }
 
 std::uint8_t lfstate(std::uint32_t lf)
 {
-    return static_cast<std::uint8_t>(lf >> 16);
+    return static_cast<std::uint8_t>(lf >> lf_stateshift);
 }
 
 // Line i's line end, and the state there.
@@ -314,10 +406,12 @@ std::size_t classify(segment &s, buffers &b, const automaton &a, const char *blo
 
     std::uint64_t state = b.state;
     std::size_t lines = 0, stop = left < seg_bytes ? left : seg_bytes;
-    // The masks of all chunks first, then the automaton over them: so the
-    // walk of one chunk's marks never waits for the next chunk's masks
-    // after the missed guess at its end.
-    bytemask read[seg_chunks];
+    // The marks of all chunks first, as a list of the marked bytes'
+    // offsets, then the automaton over that list: one loop through the
+    // segment, with no missed guess at each chunk's end, where the number
+    // of marks in a chunk varies.
+    std::uint16_t marked[seg_bytes + list_group];
+    std::size_t count = 0;
     for (std::size_t c = 0; c < s.chunks; ++c) {
         const char *p = base + c * mask_span;
         // A chunk shorter than 64 bytes is read from a copy padded with
@@ -331,32 +425,25 @@ std::size_t classify(segment &s, buffers &b, const automaton &a, const char *blo
             mk = marks(pad);
         }
         s.stops[c] = mk.stops;
-        read[c] = mk.read;
+        count = loop_isa::list_marks(marked, count, mk.read, static_cast<unsigned>(c * mask_span));
     }
-    bool waits = false;
-    for (std::size_t c = 0; c < s.chunks && !waits; ++c) {
-        auto at = static_cast<std::uint32_t>(c * mask_span);
-        for (bytemask m = read[c]; m != 0; m &= m - 1) {
-            // The byte read by its segment offset, which the slot keeps
-            // too: one sum, with no widening of the bit's index.
-            std::uint32_t pos = at + static_cast<std::uint32_t>(std::countr_zero(m));
-            auto ch = static_cast<unsigned char>(base[pos]);
-            // Once input has ended no 3 waits, and the test goes.
-            if (live && ch == '3') {
-                stop = pos;
-                waits = true;
-                break;
-            }
-            // Every marked byte fills the next slot; only a line end keeps
-            // it.
-            s.lf[lines] = pos | static_cast<std::uint32_t>(state) << 16;
-            lines += a.lineend[ch];
-            state = a.move[ch] >> (4 * state) & 15;
+    for (std::size_t k = 0; k < count; ++k) {
+        std::uint32_t pos = marked[k];
+        auto ch = static_cast<unsigned char>(base[pos]);
+        // Once input has ended no 3 waits, and the test goes.
+        if (live && ch == '3') {
+            stop = pos;
+            break;
         }
+        // Every marked byte fills the next slot; only a line end keeps
+        // it.
+        s.lf[lines] = pos | static_cast<std::uint32_t>(state) << lf_stateshift;
+        lines += a.lineend[ch];
+        state = a.move[ch] >> stateat(state);
     }
     s.stops[s.chunks] = s.stops[s.chunks + 1] = 0;
     s.lines = lines;
-    b.state = static_cast<std::uint8_t>(state);
+    b.state = stateat(state);
     // The recording the next segment goes on with: that of the line this
     // one ends in, from its start or the segment's.
     auto stopat = static_cast<std::uint32_t>(start + stop);
@@ -458,14 +545,14 @@ static_assert((56 + look_slack) >> 1 < copy_width && (57 + look_slack) >> 1 >= c
         std::size_t p0 = v.len[o.print[0]], p1 = v.len[o.print[1]];
         if ((p0 | p1 | n | (k + look_slack) >> 1) >= copy_width)
             break;
-        std::memcpy(out, v.text[o.print[0]], copy_width);
+        loop_isa::copy32(out, v.text[o.print[0]]);
         out += p0;
         // A second print that is not empty needs H printed, then B
         // fetched and printed, all on one line: rare enough in any program
         // that a branch on it is nearly always guessed right, and cheaper
         // than a second fixed copy on every line.
         if (p1 != 0) [[unlikely]] {
-            std::memcpy(out, v.text[o.print[1]], copy_width);
+            loop_isa::copy32(out, v.text[o.print[1]]);
             out += p1;
         }
         // buffer2 keeps B, or H, or nothing; buffer1 is the staged line.

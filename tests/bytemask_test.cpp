@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <bit>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -131,6 +133,39 @@ TEST(bytemask, marks_from_any_bit_are_those_that_follow_it)
         bytemask m = marks_from(words.data(), t);
         for (std::size_t j = 0; j < 57; ++j)
             ASSERT_EQ((m >> j) & 1, bit(t + j)) << "bit " << j << " from " << t;
+    }
+}
+
+TEST(bytemask, a_run_of_masks_lists_every_mark_once_in_order)
+{
+    using lister = std::size_t (*)(std::uint16_t *, std::size_t, bytemask, unsigned);
+    std::vector<std::pair<const char *, lister>> listers = {{"portable", portable::list_marks}};
+#if defined(ZARVIT_MASK_SSE2)
+    listers.push_back({"sse2", sse2::list_marks});
+#endif
+#if defined(ZARVIT_MASK_AVX2)
+    if (avx2_there())
+        listers.push_back({"avx2", avx2::list_marks});
+#endif
+    // The words one after another, as a segment's chunks: each list goes
+    // on where the one before ended, over what it wrote past its end.
+    const std::vector<bytemask> words = sample_words();
+    std::vector<std::uint16_t> want;
+    for (std::size_t c = 0; c < words.size(); ++c)
+        for (std::size_t k = 0; k < mask_span; ++k)
+            if (words[c] >> k & 1)
+                want.push_back(static_cast<std::uint16_t>(c * mask_span + k));
+    for (const auto &[name, list] : listers) {
+        std::vector<std::uint16_t> got(words.size() * mask_span + list_group, 0xeeee);
+        std::size_t count = 0;
+        for (std::size_t c = 0; c < words.size(); ++c) {
+            std::size_t was = count;
+            count = list(got.data(), count, words[c], static_cast<unsigned>(c * mask_span));
+            ASSERT_EQ(count - was, static_cast<std::size_t>(std::popcount(words[c])))
+                << name << ": word " << c;
+        }
+        got.resize(count);
+        EXPECT_EQ(got, want) << name;
     }
 }
 
