@@ -25,16 +25,18 @@
 // The AVX2 code is compiled for AVX2 function by function, between these
 // two marks, so that nothing else of the program needs more than the
 // baseline: what the marks enclose may run only where the processor has
-// AVX2.  (Headers go before the first mark: their inline functions must be
+// AVX2.  It may also use BMI1, BMI2 and POPCNT, which the processors with
+// AVX2 have (start-up asks for all four): they take a mark's bits in one
+// instruction each.  (Headers go before the first mark: their inline functions must be
 // the same baseline code in every file.)
 #if defined(ZARVIT_MASK_SSE2) && defined(__x86_64__)
 #define ZARVIT_MASK_AVX2 1
 #include <immintrin.h>
 #if defined(__clang__)
-#define ZARVIT_AVX2_BEGIN _Pragma("clang attribute push(__attribute__((target(\"avx2\"))), apply_to = function)")
+#define ZARVIT_AVX2_BEGIN _Pragma("clang attribute push(__attribute__((target(\"avx2,bmi,bmi2,popcnt\"))), apply_to = function)")
 #define ZARVIT_AVX2_END _Pragma("clang attribute pop")
 #else
-#define ZARVIT_AVX2_BEGIN _Pragma("GCC push_options") _Pragma("GCC target(\"avx2\")")
+#define ZARVIT_AVX2_BEGIN _Pragma("GCC push_options") _Pragma("GCC target(\"avx2,bmi,bmi2,popcnt\")")
 #define ZARVIT_AVX2_END _Pragma("GCC pop_options")
 #endif
 #endif
@@ -72,6 +74,16 @@ inline bytemask sparse_equal(const char *p, char c)
     return bytes_equal(p, c);
 }
 
+// A copy of n bytes, from and to apart.
+template <std::size_t n>
+inline void copy_fixed(char *to, const char *from)
+{
+    std::memcpy(to, from, n);
+}
+
+// Whether std::popcount is one instruction here, not a call.
+constexpr bool native_popcount = false;
+
 } // namespace portable
 
 #if defined(ZARVIT_MASK_SSE2)
@@ -107,6 +119,9 @@ inline bytemask sparse_equal(const char *p, char c)
         m |= bytemask{static_cast<unsigned>(_mm_movemask_epi8(hit[i]))} << (16 * i);
     return m;
 }
+
+using portable::copy_fixed;
+using portable::native_popcount;
 
 inline bytemask bytes_between(const char *p, char lo, char hi)
 {
@@ -164,6 +179,27 @@ inline bytemask sparse_equal(const char *p, char c)
         return 0;
     return joined(lo, hi);
 }
+
+// A copy of n bytes, n a multiple of 16 and at least 32, from and to
+// apart: in 32-byte moves, the last one 16 when n is an odd count of 16s,
+// where memcpy would take 16 at a time.
+template <std::size_t n>
+inline void copy_fixed(char *to, const char *from)
+{
+    static_assert(n % 16 == 0 && n >= 32);
+    __m256i wide[n / 32];
+    for (std::size_t i = 0; i < n / 32; ++i)
+        wide[i] = half(from + 32 * i);
+    if constexpr (n % 32 != 0) {
+        __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + n - 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(to + n - 16), tail);
+    }
+    for (std::size_t i = 0; i < n / 32; ++i)
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(to + 32 * i), wide[i]);
+}
+
+// Every processor with AVX2 has POPCNT (and the start-up check asks).
+constexpr bool native_popcount = true;
 
 // As sse2::bytes_between.
 inline bytemask bytes_between(const char *p, char lo, char hi)
@@ -224,6 +260,12 @@ template <class Mark>
 inline std::size_t lowmark(bytemask m)
 {
     return static_cast<std::size_t>(std::countr_zero(m | bytemask{1} << 63));
+}
+
+// The same for an m known to hold a mark: no guard for the empty mask.
+inline std::size_t firstmark(bytemask m)
+{
+    return static_cast<std::size_t>(__builtin_ctzll(m));
 }
 
 // The marks of words (a mask per 64 bytes, in order) from bit t on: at

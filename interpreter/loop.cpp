@@ -5,6 +5,7 @@
 #include "common/textops.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -32,6 +33,11 @@ constexpr std::size_t copy_width = 48;
 // A segment whose acting lines are longer than this on average is walked
 // line by line on the plain code (see runblock).
 constexpr std::size_t walk_above = 32;
+// Where popcount is one instruction (the AVX2 build), a segment's acting
+// lines are counted from its chunks' marks as it is classified, which
+// keeps a counter out of the running's registers; elsewhere popcount is a
+// call, and the running counts them a line at a time.
+constexpr bool count_by_marks = loop_isa::native_popcount;
 constexpr std::size_t seg_chunks = 64;
 constexpr std::size_t seg_bytes = seg_chunks * mask_span;
 
@@ -149,7 +155,7 @@ struct segment {
     bytemask act[seg_chunks + 1];
     std::size_t at[seg_chunks];
     std::size_t marked;   // how many chunks hold acting lines
-    std::size_t acting;   // how many acting lines, once the segment has run
+    std::size_t acting;   // how many acting lines (see count_by_marks)
     const char *reach;   // the end of what its lines' copies may take
     bool nul;            // a NUL before reach: its recordings take appendtext
 };
@@ -165,7 +171,7 @@ bytemask classify(segment &s, const char *base, const char *end, bytemask first)
     bytemask carry = first;
     // A chunk without acting lines is written and then written over, with
     // no branch on whether it has any.
-    std::size_t k = 0;
+    std::size_t k = 0, acting = 0;
     for (std::size_t c = 0; c < s.chunks; ++c) {
         const char *p = base + c * mask_span;
         bytemask lf = chunkmask(p, end, lineends);
@@ -176,10 +182,13 @@ bytemask classify(segment &s, const char *base, const char *end, bytemask first)
         s.act[k] = act;
         s.at[k] = c * mask_span;
         k += act != 0;
+        if constexpr (count_by_marks)
+            acting += static_cast<std::size_t>(std::popcount(act));
         carry = lf >> 63;
     }
     s.act[k] = 0;
     s.marked = k;
+    s.acting = acting;
     const char *next = base + s.chunks * mask_span;
     for (std::size_t j = 0; j < 2; ++j, next += mask_span)
         s.lf[s.chunks + j] = next < end ? chunkmask(next, end, lineends) : 0;
@@ -297,19 +306,21 @@ bool runsegment(buffers &b, segment &s, const char *end, console &con)
     // any in turn, with no branch on how many a chunk holds (a loop over
     // them would miss its guess at the end of nearly every chunk) and no
     // list of them written first.
+    // Every kept word has a mark and the list ends in a zero word, so the
+    // marks run out exactly where the words do.
     std::size_t k = 0, acting = 0;
-    const std::size_t marked = s.marked;
     bytemask m = s.act[0];
-    while (k < marked) {
-        std::size_t off = s.at[k] + lowmark(m);
+    while (m != 0) {
+        std::size_t off = s.at[k] + firstmark(m);
         const char *line = s.base + off;
         const effect &f = fx[line[0] & 7];
-        ++acting;
+        if constexpr (!count_by_marks)
+            ++acting;
         // The next mark: the rest of this chunk's, or the next chunk's.
-        bytemask left = m & (m - 1);
-        bytemask next = bytemask{0} - (left == 0);
-        m = left | (s.act[k + 1] & next);
-        k -= next;
+        bytemask left = m & (m - 1), after = s.act[k + 1];
+        bool step = left == 0;
+        m = step ? after : left;
+        k += step;
         std::size_t rest = restlen(s, off + 1) & f.rec;
         // One test for the three limits, each difference below zero when
         // it is reached (no limit is near the top bit).
@@ -337,7 +348,7 @@ bool runsegment(buffers &b, segment &s, const char *end, console &con)
         auto from = nl ^ ((rest1 ^ nl) & f.rec) ^ ((buffer1 ^ nl) & f.print);
         auto output = reinterpret_cast<std::uintptr_t>(out);
         auto to = output ^ (((buffer1 + len1) ^ output) & f.rec);
-        std::memcpy(reinterpret_cast<char *>(to), reinterpret_cast<const char *>(from), copy_width);
+        loop_isa::copy_fixed<copy_width>(reinterpret_cast<char *>(to), reinterpret_cast<const char *>(from));
         out += (len1 & f.print) | f.newline;
         // Move: 4 and 5 swap the buffers and empty the side they left, 2
         // empties buffer1.
@@ -347,7 +358,8 @@ bool runsegment(buffers &b, segment &s, const char *end, console &con)
         at1 ^= other & f.swap;
     }
     settle();
-    s.acting = acting;
+    if constexpr (!count_by_marks)
+        s.acting = acting;
     return true;
 }
 
