@@ -87,17 +87,19 @@ struct alignas(128) effect {
     std::size_t rec;       // 1: the rest of the line is appended to buffer1
     std::size_t print;     // 2: buffer1 is written
     std::size_t newline;   // 6 (the value 1): one line end is written
-    std::uintptr_t swap;   // 4 and 5: buffer1 and buffer2 change places
+    std::size_t flip;      // 4 and 5: buffer1 and buffer2 change places
+                           // (the slot offset of buffer1 is flipped by it)
     std::size_t l11, l21, l12, l22;
     // The line takes the plain code when its rest is longrest long or more
     // (1), or buffer1 longtext long or more (a recording that could
     // overfill it, a print wider than the copy); 3 always does, since it
-    // waits for input.
-    std::size_t longrest, longtext;
+    // waits for input.  Kept as the limits less one, which the running
+    // takes the lengths from.
+    std::size_t restlim, textlim;
 };
 
 constexpr std::size_t all = ~std::size_t{0};
-constexpr std::uintptr_t swap = ~std::uintptr_t{0};
+constexpr std::size_t swap = sizeof(slot);
 // A limit no length reaches, far from the top bit (see runsegment).
 constexpr std::size_t never = std::size_t{1} << 48;
 
@@ -106,16 +108,18 @@ constexpr effect effect_of(char op, bool nul)
     // A recording is copied whole when its line end is within the width
     // (restlen tells that much), and on the straight-line code buffer1
     // never has to be cut: what it holds and the copy stay within 254.
-    std::size_t over = copy_width + 1, fill = textbuf_max - copy_width + 1;
+    std::size_t over = copy_width, fill = textbuf_max - copy_width;
+    // 0 for a limit, less one, is always reached.
+    const std::size_t now = all;
     switch (op) {
-    case '1': return {all, 0, 0, 0, all, 0, 0, all, nul ? 0 : over, fill};
+    case '1': return {all, 0, 0, 0, all, 0, 0, all, nul ? now : over, fill};
     case '2': return {0, all, 0, 0, 0, 0, 0, all, never, over};
-    case '3': return {0, 0, 0, 0, all, 0, 0, all, 0, 0};
+    case '3': return {0, 0, 0, 0, all, 0, 0, all, now, now};
     case '4': return {0, 0, 0, swap, 0, 0, all, 0, never, never};   // buffer2 = buffer1, buffer1 empty
     case '5': return {0, 0, 0, swap, 0, all, 0, 0, never, never};   // buffer1 = buffer2, buffer2 empty
     case '6': return {0, 0, 1, 0, all, 0, 0, all, never, never};
     case '0': return {0, 0, 0, 0, all, 0, 0, all, never, never};   // nothing
-    default: return {};
+    default: return {0, 0, 0, 0, 0, 0, 0, 0, now, now};
     }
 }
 
@@ -324,7 +328,7 @@ bool runsegment(buffers &b, segment &s, const char *end, console &con)
         std::size_t rest = restlen(s, off + 1) & f.rec;
         // One test for the three limits, each difference below zero when
         // it is reached (no limit is near the top bit).
-        std::size_t over = (f.longrest - 1 - rest) | (f.longtext - 1 - len1) |
+        std::size_t over = (f.restlim - rest) | (f.textlim - len1) |
                            (outend - reinterpret_cast<std::uintptr_t>(out));
         if (static_cast<std::ptrdiff_t>(over) < 0) {
             settle();
@@ -355,7 +359,7 @@ bool runsegment(buffers &b, segment &s, const char *end, console &con)
         std::size_t grown = len1 + rest;
         len1 = (grown & f.l11) | (len2 & f.l21);
         len2 = (grown & f.l12) | (len2 & f.l22);
-        at1 ^= other & f.swap;
+        at1 ^= f.flip;
     }
     settle();
     if constexpr (!count_by_marks)
