@@ -320,11 +320,13 @@ bool runsegment(buffers &b, segment &s, const char *end, console &con)
         const effect &f = fx[line[0] & 7];
         if constexpr (!count_by_marks)
             ++acting;
-        // The next mark: the rest of this chunk's, or the next chunk's.
+        // The next mark: the rest of this chunk's, or the next chunk's,
+        // both picked by conditional moves (k too: as a select it is one
+        // instruction, where adding the flag took three).
         bytemask left = m & (m - 1), after = s.act[k + 1];
         bool step = left == 0;
         m = step ? after : left;
-        k += step;
+        k = step ? k + 1 : k;
         std::size_t rest = restlen(s, off + 1) & f.rec;
         // One test for the three limits, each difference below zero when
         // it is reached (no limit is near the top bit).
