@@ -45,6 +45,20 @@ using bytemask = std::uint64_t;
 
 constexpr std::size_t mask_span = 64;
 
+// The offset of the lowest marked byte of m, or 63 when m is empty: the
+// loops that take a mark whether or not there is one use it
+// unconditionally and drop what was no mark.
+inline std::size_t lowmark(bytemask m)
+{
+    return static_cast<std::size_t>(std::countr_zero(m | bytemask{1} << 63));
+}
+
+// The same for an m known to hold a mark: no guard for the empty mask.
+inline std::size_t firstmark(bytemask m)
+{
+    return static_cast<std::size_t>(__builtin_ctzll(m));
+}
+
 namespace portable {
 
 // Bit k set for every byte p[k] (k < 64) equal to c.
@@ -84,6 +98,13 @@ inline void copy_fixed(char *to, const char *from)
 // Whether std::popcount is one instruction here, not a call.
 constexpr bool native_popcount = false;
 
+// lowmark where the count for an empty m may be 63 or 64, whichever is
+// cheaper here.
+inline std::size_t lowmark_loose(bytemask m)
+{
+    return lowmark(m);
+}
+
 } // namespace portable
 
 #if defined(ZARVIT_MASK_SSE2)
@@ -121,6 +142,7 @@ inline bytemask sparse_equal(const char *p, char c)
 }
 
 using portable::copy_fixed;
+using portable::lowmark_loose;
 using portable::native_popcount;
 
 inline bytemask bytes_between(const char *p, char lo, char hi)
@@ -201,6 +223,12 @@ inline void copy_fixed(char *to, const char *from)
 // Every processor with AVX2 has POPCNT (and the start-up check asks).
 constexpr bool native_popcount = true;
 
+// TZCNT counts 64 for an empty m in the one instruction.
+inline std::size_t lowmark_loose(bytemask m)
+{
+    return static_cast<std::size_t>(std::countr_zero(m));
+}
+
 // As sse2::bytes_between.
 inline bytemask bytes_between(const char *p, char lo, char hi)
 {
@@ -252,20 +280,6 @@ template <class Mark>
     char pad[mask_span] = {};
     std::memcpy(pad, p, n);
     return mark(pad);
-}
-
-// The offset of the lowest marked byte of m, or 63 when m is empty: the
-// loops that take a mark whether or not there is one use it
-// unconditionally and drop what was no mark.
-inline std::size_t lowmark(bytemask m)
-{
-    return static_cast<std::size_t>(std::countr_zero(m | bytemask{1} << 63));
-}
-
-// The same for an m known to hold a mark: no guard for the empty mask.
-inline std::size_t firstmark(bytemask m)
-{
-    return static_cast<std::size_t>(__builtin_ctzll(m));
 }
 
 // The marks of words (a mask per 64 bytes, in order) from bit t on: at

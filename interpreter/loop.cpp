@@ -202,10 +202,10 @@ bytemask classify(segment &s, const char *base, const char *end, bytemask first)
 }
 
 // The length of the rest of a line whose rest starts at offset t: exact
-// up to 56, 63 when its line end is further on.
+// up to 56, 57 to 64 when its line end is further on.
 std::size_t restlen(const segment &s, std::size_t t)
 {
-    return lowmark(marks_from(s.lf, t));
+    return loop_isa::lowmark_loose(marks_from(s.lf, t));
 }
 
 // The line end at or after offset t of the segment, or end: the line-end
