@@ -25,18 +25,22 @@
 // The AVX2 code is compiled for AVX2 function by function, between these
 // two marks, so that nothing else of the program needs more than the
 // baseline: what the marks enclose may run only where the processor has
-// AVX2.  It may also use BMI1, BMI2 and POPCNT, which the processors with
-// AVX2 have (start-up asks for all four): they take a mark's bits in one
-// instruction each.  (Headers go before the first mark: their inline functions must be
-// the same baseline code in every file.)
+// AVX2.  (Headers go before the first mark: their inline functions must be
+// the same baseline code in every file.)  The BITS marks also allow BMI1,
+// BMI2 and POPCNT, which the processors with AVX2 have (start-up asks for
+// all four): they take a mark's bits in one instruction each.  Only
+// zarvit's loop takes them; mellox's measured slower with BMI1.
 #if defined(ZARVIT_MASK_SSE2) && defined(__x86_64__)
 #define ZARVIT_MASK_AVX2 1
 #include <immintrin.h>
 #if defined(__clang__)
-#define ZARVIT_AVX2_BEGIN _Pragma("clang attribute push(__attribute__((target(\"avx2,bmi,bmi2,popcnt\"))), apply_to = function)")
+#define ZARVIT_AVX2_BEGIN _Pragma("clang attribute push(__attribute__((target(\"avx2\"))), apply_to = function)")
+#define ZARVIT_AVX2_BITS_BEGIN                                                                     \
+    _Pragma("clang attribute push(__attribute__((target(\"avx2,bmi,bmi2,popcnt\"))), apply_to = function)")
 #define ZARVIT_AVX2_END _Pragma("clang attribute pop")
 #else
-#define ZARVIT_AVX2_BEGIN _Pragma("GCC push_options") _Pragma("GCC target(\"avx2,bmi,bmi2,popcnt\")")
+#define ZARVIT_AVX2_BEGIN _Pragma("GCC push_options") _Pragma("GCC target(\"avx2\")")
+#define ZARVIT_AVX2_BITS_BEGIN _Pragma("GCC push_options") _Pragma("GCC target(\"avx2,bmi,bmi2,popcnt\")")
 #define ZARVIT_AVX2_END _Pragma("GCC pop_options")
 #endif
 #endif
@@ -220,10 +224,11 @@ inline void copy_fixed(char *to, const char *from)
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(to + 32 * i), wide[i]);
 }
 
-// Every processor with AVX2 has POPCNT (and the start-up check asks).
+// For the loops built between the BITS marks, which are built for POPCNT.
 constexpr bool native_popcount = true;
 
-// TZCNT counts 64 for an empty m in the one instruction.
+// Between the BITS marks, TZCNT counts 64 for an empty m in the one
+// instruction.
 inline std::size_t lowmark_loose(bytemask m)
 {
     return static_cast<std::size_t>(std::countr_zero(m));
@@ -300,18 +305,20 @@ inline bytemask marks_from(const bytemask *words, std::size_t t)
 
 // A loop's file is built once for the baseline path and, where
 // ZARVIT_MASK_AVX2 is, once more with ZARVIT_LOOP_AVX2 defined.  Between
-// ZARVIT_LOOP_BEGIN and ZARVIT_LOOP_END it scans with loop_isa, and its
-// entry point is named by ZARVIT_LOOP_ENTRY.
+// ZARVIT_LOOP_BEGIN (or ZARVIT_LOOP_BITS_BEGIN) and ZARVIT_LOOP_END it
+// scans with loop_isa, and its entry point is named by ZARVIT_LOOP_ENTRY.
 #if defined(ZARVIT_LOOP_AVX2)
 #if !defined(ZARVIT_MASK_AVX2)
 #error "the AVX2 loops are built only for x86-64 with SSE2 scanning"
 #endif
 #define ZARVIT_LOOP_BEGIN ZARVIT_AVX2_BEGIN
+#define ZARVIT_LOOP_BITS_BEGIN ZARVIT_AVX2_BITS_BEGIN
 #define ZARVIT_LOOP_END ZARVIT_AVX2_END
 #define ZARVIT_LOOP_ENTRY(name) name##_avx2
 namespace loop_isa = avx2;
 #else
 #define ZARVIT_LOOP_BEGIN
+#define ZARVIT_LOOP_BITS_BEGIN
 #define ZARVIT_LOOP_END
 #define ZARVIT_LOOP_ENTRY(name) name##_base
 namespace loop_isa = mask_isa;

@@ -23,7 +23,7 @@
 // the acting lines are long, a stretch of lines is walked instead, one
 // line at a time on the plain code, by line ends found as it goes.
 
-ZARVIT_LOOP_BEGIN
+ZARVIT_LOOP_BITS_BEGIN
 
 namespace {
 
