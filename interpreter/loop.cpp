@@ -109,7 +109,7 @@ constexpr effect effect_of(char op, bool nul)
     // (restlen tells that much), and on the straight-line code buffer1
     // never has to be cut: what it holds and the copy stay within 254.
     std::size_t over = copy_width, fill = textbuf_max - copy_width;
-    // 0 for a limit, less one, is always reached.
+    // A limit of 0, which every length reaches, less one.
     const std::size_t now = all;
     switch (op) {
     case '1': return {all, 0, 0, 0, all, 0, 0, all, nul ? now : over, fill};
