@@ -26,15 +26,21 @@
 // two marks, so that nothing else of the program needs more than the
 // baseline: what the marks enclose may run only where the processor has
 // AVX2.  (Headers go before the first mark: their inline functions must be
-// the same baseline code in every file.)
+// the same baseline code in every file.)  The BITS marks also allow BMI1,
+// BMI2 and POPCNT, which the processors with AVX2 have (start-up asks for
+// all four): they take a mark's bits in one instruction each.  Only
+// zarvit's loop takes them; mellox's measured slower with BMI1.
 #if defined(ZARVIT_MASK_SSE2) && defined(__x86_64__)
 #define ZARVIT_MASK_AVX2 1
 #include <immintrin.h>
 #if defined(__clang__)
 #define ZARVIT_AVX2_BEGIN _Pragma("clang attribute push(__attribute__((target(\"avx2\"))), apply_to = function)")
+#define ZARVIT_AVX2_BITS_BEGIN                                                                     \
+    _Pragma("clang attribute push(__attribute__((target(\"avx2,bmi,bmi2,popcnt\"))), apply_to = function)")
 #define ZARVIT_AVX2_END _Pragma("clang attribute pop")
 #else
 #define ZARVIT_AVX2_BEGIN _Pragma("GCC push_options") _Pragma("GCC target(\"avx2\")")
+#define ZARVIT_AVX2_BITS_BEGIN _Pragma("GCC push_options") _Pragma("GCC target(\"avx2,bmi,bmi2,popcnt\")")
 #define ZARVIT_AVX2_END _Pragma("GCC pop_options")
 #endif
 #endif
@@ -66,6 +72,20 @@ inline constexpr bitlist bitlists = [] {
     return t;
 }();
 
+// The offset of the lowest marked byte of m, or 63 when m is empty: the
+// loops that take a mark whether or not there is one use it
+// unconditionally and drop what was no mark.
+inline std::size_t lowmark(bytemask m)
+{
+    return static_cast<std::size_t>(std::countr_zero(m | bytemask{1} << 63));
+}
+
+// The same for an m known to hold a mark: no guard for the empty mask.
+inline std::size_t firstmark(bytemask m)
+{
+    return static_cast<std::size_t>(__builtin_ctzll(m));
+}
+
 namespace portable {
 
 // Bit k set for every byte p[k] (k < 64) equal to c.
@@ -95,12 +115,6 @@ inline bytemask sparse_equal(const char *p, char c)
     return bytes_equal(p, c);
 }
 
-// Copies 32 bytes, for the loops' fixed-width copies.
-inline void copy32(char *to, const char *from)
-{
-    std::memcpy(to, from, 32);
-}
-
 // Appends the offsets of the marks of m, counted from at, to the count
 // offsets at list, and returns the new count.  Writes up to list_group
 // entries past the new count too, which the next call overwrites.
@@ -113,6 +127,23 @@ inline std::size_t list_marks(std::uint16_t *list, std::size_t count, bytemask m
         count += bitlists.count[v];
     }
     return count;
+}
+
+// A copy of n bytes, from and to apart.
+template <std::size_t n>
+inline void copy_fixed(char *to, const char *from)
+{
+    std::memcpy(to, from, n);
+}
+
+// Whether std::popcount is one instruction here, not a call.
+constexpr bool native_popcount = false;
+
+// lowmark where the count for an empty m may be 63 or 64, whichever is
+// cheaper here.
+inline std::size_t lowmark_loose(bytemask m)
+{
+    return lowmark(m);
 }
 
 } // namespace portable
@@ -151,6 +182,10 @@ inline bytemask sparse_equal(const char *p, char c)
     return m;
 }
 
+using portable::copy_fixed;
+using portable::lowmark_loose;
+using portable::native_popcount;
+
 inline bytemask bytes_between(const char *p, char lo, char hi)
 {
     auto width = static_cast<unsigned char>(hi - lo);
@@ -168,8 +203,6 @@ inline bytemask bytes_between(const char *p, char lo, char hi)
     }
     return m;
 }
-
-using portable::copy32;
 
 // As portable::list_marks, the eight offsets of a byte as one vector.
 inline std::size_t list_marks(std::uint16_t *list, std::size_t count, bytemask m, unsigned at)
@@ -225,6 +258,34 @@ inline bytemask sparse_equal(const char *p, char c)
     return joined(lo, hi);
 }
 
+// A copy of n bytes, n a multiple of 16 and at least 32, from and to
+// apart: in 32-byte moves, the last one 16 when n is an odd count of 16s,
+// where memcpy would take 16 at a time.
+template <std::size_t n>
+inline void copy_fixed(char *to, const char *from)
+{
+    static_assert(n % 16 == 0 && n >= 32);
+    __m256i wide[n / 32];
+    for (std::size_t i = 0; i < n / 32; ++i)
+        wide[i] = half(from + 32 * i);
+    if constexpr (n % 32 != 0) {
+        __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + n - 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(to + n - 16), tail);
+    }
+    for (std::size_t i = 0; i < n / 32; ++i)
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(to + 32 * i), wide[i]);
+}
+
+// For the loops built between the BITS marks, which are built for POPCNT.
+constexpr bool native_popcount = true;
+
+// Between the BITS marks, TZCNT counts 64 for an empty m in the one
+// instruction.
+inline std::size_t lowmark_loose(bytemask m)
+{
+    return static_cast<std::size_t>(std::countr_zero(m));
+}
+
 // As sse2::bytes_between.
 inline bytemask bytes_between(const char *p, char lo, char hi)
 {
@@ -235,13 +296,6 @@ inline bytemask bytes_between(const char *p, char lo, char hi)
     const __m256i limit = _mm256_set1_epi8(static_cast<char>(width - 127));
     return joined(_mm256_cmpgt_epi8(limit, _mm256_sub_epi8(half(p), shift)),
                   _mm256_cmpgt_epi8(limit, _mm256_sub_epi8(half(p + 32), shift)));
-}
-
-// As one load and one store: the compiler, tuned for every processor,
-// would make two of each.
-inline void copy32(char *to, const char *from)
-{
-    _mm256_storeu_si256(reinterpret_cast<__m256i *>(to), half(from));
 }
 
 using sse2::list_marks;
@@ -287,14 +341,6 @@ template <class Mark>
     return mark(pad);
 }
 
-// The offset of the lowest marked byte of m, or 63 when m is empty: the
-// loops that take a mark whether or not there is one use it
-// unconditionally and drop what was no mark.
-inline std::size_t lowmark(bytemask m)
-{
-    return static_cast<std::size_t>(std::countr_zero(m | bytemask{1} << 63));
-}
-
 // The marks of words (a mask per 64 bytes, in order) from bit t on: at
 // least 57 of them, zero above.  words[t / 64 + 1] must exist.
 inline bytemask marks_from(const bytemask *words, std::size_t t)
@@ -313,18 +359,20 @@ inline bytemask marks_from(const bytemask *words, std::size_t t)
 
 // A loop's file is built once for the baseline path and, where
 // ZARVIT_MASK_AVX2 is, once more with ZARVIT_LOOP_AVX2 defined.  Between
-// ZARVIT_LOOP_BEGIN and ZARVIT_LOOP_END it scans with loop_isa, and its
-// entry point is named by ZARVIT_LOOP_ENTRY.
+// ZARVIT_LOOP_BEGIN (or ZARVIT_LOOP_BITS_BEGIN) and ZARVIT_LOOP_END it
+// scans with loop_isa, and its entry point is named by ZARVIT_LOOP_ENTRY.
 #if defined(ZARVIT_LOOP_AVX2)
 #if !defined(ZARVIT_MASK_AVX2)
 #error "the AVX2 loops are built only for x86-64 with SSE2 scanning"
 #endif
 #define ZARVIT_LOOP_BEGIN ZARVIT_AVX2_BEGIN
+#define ZARVIT_LOOP_BITS_BEGIN ZARVIT_AVX2_BITS_BEGIN
 #define ZARVIT_LOOP_END ZARVIT_AVX2_END
 #define ZARVIT_LOOP_ENTRY(name) name##_avx2
 namespace loop_isa = avx2;
 #else
 #define ZARVIT_LOOP_BEGIN
+#define ZARVIT_LOOP_BITS_BEGIN
 #define ZARVIT_LOOP_END
 #define ZARVIT_LOOP_ENTRY(name) name##_base
 namespace loop_isa = mask_isa;

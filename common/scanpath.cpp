@@ -8,9 +8,12 @@
 bool avx2_there()
 {
 #if defined(ZARVIT_MASK_AVX2)
-    // The check also asks whether the system saves the AVX registers.
+    // The check also asks whether the system saves the AVX registers.  The
+    // AVX2 loops are built for the bit instructions that come with AVX2 too
+    // (common/bytemask.h).
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+           __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
 #else
     return false;
 #endif

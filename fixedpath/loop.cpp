@@ -39,7 +39,7 @@ namespace {
 
 // The width of the fixed copies: a line's prints and its recording, line
 // end included, of fewer characters take the straight-line code.
-constexpr std::size_t copy_width = 32;   // as loop_isa::copy32
+constexpr std::size_t copy_width = 32;
 constexpr std::size_t seg_chunks = 64;
 constexpr std::size_t seg_bytes = seg_chunks * mask_span;
 // Room for the text of a staged line: its line end always fits after it.
@@ -545,14 +545,14 @@ static_assert((56 + look_slack) >> 1 < copy_width && (57 + look_slack) >> 1 >= c
         std::size_t p0 = v.len[o.print[0]], p1 = v.len[o.print[1]];
         if ((p0 | p1 | n | (k + look_slack) >> 1) >= copy_width)
             break;
-        loop_isa::copy32(out, v.text[o.print[0]]);
+        loop_isa::copy_fixed<copy_width>(out, v.text[o.print[0]]);
         out += p0;
         // A second print that is not empty needs H printed, then B
         // fetched and printed, all on one line: rare enough in any program
         // that a branch on it is nearly always guessed right, and cheaper
         // than a second fixed copy on every line.
         if (p1 != 0) [[unlikely]] {
-            loop_isa::copy32(out, v.text[o.print[1]]);
+            loop_isa::copy_fixed<copy_width>(out, v.text[o.print[1]]);
             out += p1;
         }
         // buffer2 keeps B, or H, or nothing; buffer1 is the staged line.

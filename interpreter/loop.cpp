@@ -5,6 +5,7 @@
 #include "common/textops.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -22,7 +23,7 @@
 // the acting lines are long, a stretch of lines is walked instead, one
 // line at a time on the plain code, by line ends found as it goes.
 
-ZARVIT_LOOP_BEGIN
+ZARVIT_LOOP_BITS_BEGIN
 
 namespace {
 
@@ -32,6 +33,11 @@ constexpr std::size_t copy_width = 48;
 // A segment whose acting lines are longer than this on average is walked
 // line by line on the plain code (see runblock).
 constexpr std::size_t walk_above = 32;
+// Where popcount is one instruction (the AVX2 build), a segment's acting
+// lines are counted from its chunks' marks as it is classified, which
+// keeps a counter out of the running's registers; elsewhere popcount is a
+// call, and the running counts them a line at a time.
+constexpr bool count_by_marks = loop_isa::native_popcount;
 constexpr std::size_t seg_chunks = 64;
 constexpr std::size_t seg_bytes = seg_chunks * mask_span;
 
@@ -81,17 +87,19 @@ struct alignas(128) effect {
     std::size_t rec;       // 1: the rest of the line is appended to buffer1
     std::size_t print;     // 2: buffer1 is written
     std::size_t newline;   // 6 (the value 1): one line end is written
-    std::uintptr_t swap;   // 4 and 5: buffer1 and buffer2 change places
+    std::size_t flip;      // 4 and 5: buffer1 and buffer2 change places
+                           // (the slot offset of buffer1 is flipped by it)
     std::size_t l11, l21, l12, l22;
     // The line takes the plain code when its rest is longrest long or more
     // (1), or buffer1 longtext long or more (a recording that could
     // overfill it, a print wider than the copy); 3 always does, since it
-    // waits for input.
-    std::size_t longrest, longtext;
+    // waits for input.  Kept as the limits less one, which the running
+    // takes the lengths from.
+    std::size_t restlim, textlim;
 };
 
 constexpr std::size_t all = ~std::size_t{0};
-constexpr std::uintptr_t swap = ~std::uintptr_t{0};
+constexpr std::size_t swap = sizeof(slot);
 // A limit no length reaches, far from the top bit (see runsegment).
 constexpr std::size_t never = std::size_t{1} << 48;
 
@@ -100,16 +108,18 @@ constexpr effect effect_of(char op, bool nul)
     // A recording is copied whole when its line end is within the width
     // (restlen tells that much), and on the straight-line code buffer1
     // never has to be cut: what it holds and the copy stay within 254.
-    std::size_t over = copy_width + 1, fill = textbuf_max - copy_width + 1;
+    std::size_t over = copy_width, fill = textbuf_max - copy_width;
+    // A limit of 0, which every length reaches, less one.
+    const std::size_t now = all;
     switch (op) {
-    case '1': return {all, 0, 0, 0, all, 0, 0, all, nul ? 0 : over, fill};
+    case '1': return {all, 0, 0, 0, all, 0, 0, all, nul ? now : over, fill};
     case '2': return {0, all, 0, 0, 0, 0, 0, all, never, over};
-    case '3': return {0, 0, 0, 0, all, 0, 0, all, 0, 0};
+    case '3': return {0, 0, 0, 0, all, 0, 0, all, now, now};
     case '4': return {0, 0, 0, swap, 0, 0, all, 0, never, never};   // buffer2 = buffer1, buffer1 empty
     case '5': return {0, 0, 0, swap, 0, all, 0, 0, never, never};   // buffer1 = buffer2, buffer2 empty
     case '6': return {0, 0, 1, 0, all, 0, 0, all, never, never};
     case '0': return {0, 0, 0, 0, all, 0, 0, all, never, never};   // nothing
-    default: return {};
+    default: return {0, 0, 0, 0, 0, 0, 0, 0, now, now};
     }
 }
 
@@ -149,7 +159,7 @@ struct segment {
     bytemask act[seg_chunks + 1];
     std::size_t at[seg_chunks];
     std::size_t marked;   // how many chunks hold acting lines
-    std::size_t acting;   // how many acting lines, once the segment has run
+    std::size_t acting;   // how many acting lines (see count_by_marks)
     const char *reach;   // the end of what its lines' copies may take
     bool nul;            // a NUL before reach: its recordings take appendtext
 };
@@ -165,7 +175,7 @@ bytemask classify(segment &s, const char *base, const char *end, bytemask first)
     bytemask carry = first;
     // A chunk without acting lines is written and then written over, with
     // no branch on whether it has any.
-    std::size_t k = 0;
+    std::size_t k = 0, acting = 0;
     for (std::size_t c = 0; c < s.chunks; ++c) {
         const char *p = base + c * mask_span;
         bytemask lf = chunkmask(p, end, lineends);
@@ -176,10 +186,13 @@ bytemask classify(segment &s, const char *base, const char *end, bytemask first)
         s.act[k] = act;
         s.at[k] = c * mask_span;
         k += act != 0;
+        if constexpr (count_by_marks)
+            acting += static_cast<std::size_t>(std::popcount(act));
         carry = lf >> 63;
     }
     s.act[k] = 0;
     s.marked = k;
+    s.acting = acting;
     const char *next = base + s.chunks * mask_span;
     for (std::size_t j = 0; j < 2; ++j, next += mask_span)
         s.lf[s.chunks + j] = next < end ? chunkmask(next, end, lineends) : 0;
@@ -189,10 +202,10 @@ bytemask classify(segment &s, const char *base, const char *end, bytemask first)
 }
 
 // The length of the rest of a line whose rest starts at offset t: exact
-// up to 56, 63 when its line end is further on.
+// up to 56, 57 to 64 when its line end is further on.
 std::size_t restlen(const segment &s, std::size_t t)
 {
-    return lowmark(marks_from(s.lf, t));
+    return loop_isa::lowmark_loose(marks_from(s.lf, t));
 }
 
 // The line end at or after offset t of the segment, or end: the line-end
@@ -297,23 +310,27 @@ bool runsegment(buffers &b, segment &s, const char *end, console &con)
     // any in turn, with no branch on how many a chunk holds (a loop over
     // them would miss its guess at the end of nearly every chunk) and no
     // list of them written first.
+    // Every kept word has a mark and the list ends in a zero word, so the
+    // marks run out exactly where the words do.
     std::size_t k = 0, acting = 0;
-    const std::size_t marked = s.marked;
     bytemask m = s.act[0];
-    while (k < marked) {
-        std::size_t off = s.at[k] + lowmark(m);
+    while (m != 0) {
+        std::size_t off = s.at[k] + firstmark(m);
         const char *line = s.base + off;
         const effect &f = fx[line[0] & 7];
-        ++acting;
-        // The next mark: the rest of this chunk's, or the next chunk's.
-        bytemask left = m & (m - 1);
-        bytemask next = bytemask{0} - (left == 0);
-        m = left | (s.act[k + 1] & next);
-        k -= next;
+        if constexpr (!count_by_marks)
+            ++acting;
+        // The next mark: the rest of this chunk's, or the next chunk's,
+        // both picked by conditional moves (k too: as a select it is one
+        // instruction, where adding the flag took three).
+        bytemask left = m & (m - 1), after = s.act[k + 1];
+        bool step = left == 0;
+        m = step ? after : left;
+        k = step ? k + 1 : k;
         std::size_t rest = restlen(s, off + 1) & f.rec;
         // One test for the three limits, each difference below zero when
         // it is reached (no limit is near the top bit).
-        std::size_t over = (f.longrest - 1 - rest) | (f.longtext - 1 - len1) |
+        std::size_t over = (f.restlim - rest) | (f.textlim - len1) |
                            (outend - reinterpret_cast<std::uintptr_t>(out));
         if (static_cast<std::ptrdiff_t>(over) < 0) {
             settle();
@@ -337,17 +354,18 @@ bool runsegment(buffers &b, segment &s, const char *end, console &con)
         auto from = nl ^ ((rest1 ^ nl) & f.rec) ^ ((buffer1 ^ nl) & f.print);
         auto output = reinterpret_cast<std::uintptr_t>(out);
         auto to = output ^ (((buffer1 + len1) ^ output) & f.rec);
-        std::memcpy(reinterpret_cast<char *>(to), reinterpret_cast<const char *>(from), copy_width);
+        loop_isa::copy_fixed<copy_width>(reinterpret_cast<char *>(to), reinterpret_cast<const char *>(from));
         out += (len1 & f.print) | f.newline;
         // Move: 4 and 5 swap the buffers and empty the side they left, 2
         // empties buffer1.
         std::size_t grown = len1 + rest;
         len1 = (grown & f.l11) | (len2 & f.l21);
         len2 = (grown & f.l12) | (len2 & f.l22);
-        at1 ^= other & f.swap;
+        at1 ^= f.flip;
     }
     settle();
-    s.acting = acting;
+    if constexpr (!count_by_marks)
+        s.acting = acting;
     return true;
 }
 
