@@ -451,7 +451,9 @@ std::size_t classify(segment &s, buffers &b, const automaton &a, const char *blo
         // Once input has ended no 3 waits, and the list is walked as two
         // chains of moves at once, the second from a line end near its
         // middle, where the state is known: the start state.  Each move
-        // waits on the one before, so two chains take the time of one.
+        // waits on the one before it; two chains side by side give the
+        // processor two to overlap.  (Three or four, with their counts
+        // and states in arrays, ran out of registers and were slower.)
         // The first chain's lines stay below that line end's index, so
         // the second notes its own from there and moves them down after.
         std::size_t mid = count / 2;
