@@ -33,7 +33,10 @@
 // first), prints and recordings too long for the fixed copies, NUL bytes,
 // lines across blocks.
 
-ZARVIT_LOOP_BEGIN
+// Built for the bit instructions too where it is built for AVX2: with two
+// chains of moves in the walk, a move without the copy of its count into
+// CL pays.
+ZARVIT_LOOP_BITS_BEGIN
 
 namespace {
 
