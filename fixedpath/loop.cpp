@@ -578,9 +578,8 @@ static_assert((56 + look_slack) >> 1 < copy_width && (57 + look_slack) >> 1 >= c
         std::uint32_t lf = lfat(*line);
         const outcome &o = a.out[lfstate(*line)];
         // The line's first 1 or its line end, whichever comes first: the
-        // recording follows it, the line end included.  (None in the look
-        // counts 63 or 64, whichever is cheaper; both show as too far.)
-        std::size_t k = loop_isa::lowmark_loose(marks_from(stops, start));
+        // recording follows it, the line end included.
+        std::size_t k = lowmark(marks_from(stops, start));
         std::uint32_t from = start + static_cast<std::uint32_t>(k) + 1;
         std::size_t n = lf + 1 - from;
         std::size_t p0 = v.len[o.print[0]], p1 = v.len[o.print[1]];
