@@ -28,8 +28,8 @@
 // AVX2.  (Headers go before the first mark: their inline functions must be
 // the same baseline code in every file.)  The BITS marks also allow BMI1,
 // BMI2 and POPCNT, which the processors with AVX2 have (start-up asks for
-// all four): they take a mark's bits in one instruction each.  Only
-// zarvit's loop takes them; mellox's measured slower with BMI1.
+// all four): they take a mark's bits in one instruction each, and a shift
+// by a register's count without the count's copy into CL.
 #if defined(ZARVIT_MASK_SSE2) && defined(__x86_64__)
 #define ZARVIT_MASK_AVX2 1
 #include <immintrin.h>

@@ -33,7 +33,10 @@
 // first), prints and recordings too long for the fixed copies, NUL bytes,
 // lines across blocks.
 
-ZARVIT_LOOP_BEGIN
+// Built for the bit instructions too where it is built for AVX2: with two
+// chains of moves in the walk, a move without the copy of its count into
+// CL pays.
+ZARVIT_LOOP_BITS_BEGIN
 
 namespace {
 
@@ -427,19 +430,56 @@ std::size_t classify(segment &s, buffers &b, const automaton &a, const char *blo
         s.stops[c] = mk.stops;
         count = loop_isa::list_marks(marked, count, mk.read, static_cast<unsigned>(c * mask_span));
     }
-    for (std::size_t k = 0; k < count; ++k) {
+    // One move of the automaton over marked byte k, the line ends noted
+    // from lf on: every marked byte fills the next slot, and only a line
+    // end keeps it.
+    auto step = [&](std::size_t k, std::uint32_t *lf, std::size_t &n, std::uint64_t &st) {
         std::uint32_t pos = marked[k];
         auto ch = static_cast<unsigned char>(base[pos]);
-        // Once input has ended no 3 waits, and the test goes.
-        if (live && ch == '3') {
-            stop = pos;
-            break;
+        lf[n] = pos | static_cast<std::uint32_t>(st) << lf_stateshift;
+        n += a.lineend[ch];
+        st = a.move[ch] >> stateat(st);
+    };
+    std::size_t k = 0;
+    if (live) {
+        for (; k < count; ++k) {
+            std::uint32_t pos = marked[k];
+            if (base[pos] == '3') {
+                stop = pos;
+                break;
+            }
+            step(k, s.lf, lines, state);
         }
-        // Every marked byte fills the next slot; only a line end keeps
-        // it.
-        s.lf[lines] = pos | static_cast<std::uint32_t>(state) << lf_stateshift;
-        lines += a.lineend[ch];
-        state = a.move[ch] >> stateat(state);
+    } else {
+        // Once input has ended no 3 waits, and the list is walked as two
+        // chains of moves at once, the second from a line end near its
+        // middle, where the state is known: the start state.  Each move
+        // waits on the one before it; two chains side by side give the
+        // processor two to overlap.  (Three or four, with their counts
+        // and states in arrays, ran out of registers and were slower.)
+        // The first chain's lines stay below that line end's index, so
+        // the second notes its own from there and moves them down after.
+        std::size_t mid = count / 2;
+        while (mid < count && base[marked[mid]] != '\n')
+            ++mid;
+        std::size_t split = mid < count ? mid + 1 : count;
+        std::size_t k2 = split, lines2 = 0;
+        std::uint64_t state2 = 0;
+        std::uint32_t *lf2 = s.lf + split;
+        std::size_t both = std::min(split, count - split);
+        for (; k < both; ++k, ++k2) {
+            step(k, s.lf, lines, state);
+            step(k2, lf2, lines2, state2);
+        }
+        for (; k < split; ++k)
+            step(k, s.lf, lines, state);
+        for (; k2 < count; ++k2)
+            step(k2, lf2, lines2, state2);
+        if (split < count) {
+            std::memmove(s.lf + lines, lf2, lines2 * sizeof *lf2);
+            lines += lines2;
+            state = state2;
+        }
     }
     s.stops[s.chunks] = s.stops[s.chunks + 1] = 0;
     s.lines = lines;

@@ -121,6 +121,14 @@ const program_case cases[] = {
      "ab3cd\nv"},
     {"3 after input has ended empties buffer1", "1ab\n4\n1cd\n3532\n52\n", "", ""},
     {"a line of many opcodes", "1ab\n4\n1cd\n24524542532\n", "", "cd\n"},
+    // Once input has ended a segment's marks are walked in two halves, the
+    // second from a line end near the middle; a line's state must carry
+    // over a segment's edge whether it began in the first half or the
+    // second.
+    {"a line's state across a segment's edge, from its second half", "3\n1ab\n4\n1cd\n5" +
+     std::string(5000, 'x') + "2\n", "", "ab\n"},
+    {"a line's state across a segment's edge, with no line end past its middle",
+     "3\n1ab\n4\n1cd\n5" "4545454545454545454545454545454545454545" + std::string(5000, 'x') + "2\n", "", "ab\n"},
 };
 
 class mellox_program : public testing::TestWithParam<program_case> {};
