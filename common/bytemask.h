@@ -32,7 +32,6 @@
 // by a register's count without the count's copy into CL.
 #if defined(ZARVIT_MASK_SSE2) && defined(__x86_64__)
 #define ZARVIT_MASK_AVX2 1
-#include <immintrin.h>
 #if defined(__clang__)
 #define ZARVIT_AVX2_BEGIN _Pragma("clang attribute push(__attribute__((target(\"avx2\"))), apply_to = function)")
 #define ZARVIT_AVX2_BITS_BEGIN                                                                     \
@@ -224,86 +223,6 @@ inline std::size_t list_marks(std::uint16_t *list, std::size_t count, bytemask m
 namespace mask_isa = sse2;
 constexpr const char *mask_isa_name = "sse2";
 
-#if defined(ZARVIT_MASK_AVX2)
-
-ZARVIT_AVX2_BEGIN
-namespace avx2 {
-
-// The two halves of a chunk's mask, from the byte masks of its halves.
-inline bytemask joined(__m256i lo, __m256i hi)
-{
-    auto l = static_cast<std::uint32_t>(_mm256_movemask_epi8(lo));
-    auto h = static_cast<std::uint32_t>(_mm256_movemask_epi8(hi));
-    return bytemask{l} | bytemask{h} << 32;
-}
-
-inline __m256i half(const char *p)
-{
-    return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
-}
-
-inline bytemask bytes_equal(const char *p, char c)
-{
-    const __m256i v = _mm256_set1_epi8(c);
-    return joined(_mm256_cmpeq_epi8(half(p), v), _mm256_cmpeq_epi8(half(p + 32), v));
-}
-
-inline bytemask sparse_equal(const char *p, char c)
-{
-    const __m256i v = _mm256_set1_epi8(c);
-    __m256i lo = _mm256_cmpeq_epi8(half(p), v), hi = _mm256_cmpeq_epi8(half(p + 32), v);
-    __m256i any = _mm256_or_si256(lo, hi);
-    if (_mm256_testz_si256(any, any))
-        return 0;
-    return joined(lo, hi);
-}
-
-// A copy of n bytes, n a multiple of 16 and at least 32, from and to
-// apart: in 32-byte moves, the last one 16 when n is an odd count of 16s,
-// where memcpy would take 16 at a time.
-template <std::size_t n>
-inline void copy_fixed(char *to, const char *from)
-{
-    static_assert(n % 16 == 0 && n >= 32);
-    __m256i wide[n / 32];
-    for (std::size_t i = 0; i < n / 32; ++i)
-        wide[i] = half(from + 32 * i);
-    if constexpr (n % 32 != 0) {
-        __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + n - 16));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(to + n - 16), tail);
-    }
-    for (std::size_t i = 0; i < n / 32; ++i)
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(to + 32 * i), wide[i]);
-}
-
-// For the loops built between the BITS marks, which are built for POPCNT.
-constexpr bool native_popcount = true;
-
-// Between the BITS marks, TZCNT counts 64 for an empty m in the one
-// instruction.
-inline std::size_t lowmark_loose(bytemask m)
-{
-    return static_cast<std::size_t>(std::countr_zero(m));
-}
-
-// As sse2::bytes_between.
-inline bytemask bytes_between(const char *p, char lo, char hi)
-{
-    auto width = static_cast<unsigned char>(hi - lo);
-    if (width == 0xff)
-        return ~bytemask{0};
-    const __m256i shift = _mm256_set1_epi8(static_cast<char>(static_cast<unsigned char>(lo) ^ 0x80));
-    const __m256i limit = _mm256_set1_epi8(static_cast<char>(width - 127));
-    return joined(_mm256_cmpgt_epi8(limit, _mm256_sub_epi8(half(p), shift)),
-                  _mm256_cmpgt_epi8(limit, _mm256_sub_epi8(half(p + 32), shift)));
-}
-
-using sse2::list_marks;
-
-} // namespace avx2
-ZARVIT_AVX2_END
-
-#endif
 
 #else
 
@@ -369,6 +288,7 @@ inline bytemask marks_from(const bytemask *words, std::size_t t)
 #define ZARVIT_LOOP_BITS_BEGIN ZARVIT_AVX2_BITS_BEGIN
 #define ZARVIT_LOOP_END ZARVIT_AVX2_END
 #define ZARVIT_LOOP_ENTRY(name) name##_avx2
+#include "common/bytemask_avx2.h"
 namespace loop_isa = avx2;
 #else
 #define ZARVIT_LOOP_BEGIN

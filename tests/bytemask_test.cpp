@@ -1,4 +1,5 @@
 #include "common/bytemask.h"
+#include "common/bytemask_avx2.h"
 #include "common/scanpath.h"
 
 #include <gtest/gtest.h>
