@@ -181,19 +181,27 @@ inline bytemask sparse_equal(const char *p, char c)
     return m;
 }
 
-using portable::copy_fixed;
-using portable::lowmark_loose;
-using portable::native_popcount;
+// A range of bytes lo to hi as one signed comparison: x - lo + 128 wraps
+// the range onto the lowest signed values, from -128 to width - 128, so x
+// is in it when limit > x - shift.  all: the range is every byte.
+struct byterange {
+    char shift, limit;
+    bool all;
+};
+
+inline byterange signed_range(char lo, char hi)
+{
+    auto width = static_cast<unsigned char>(hi - lo);
+    return {static_cast<char>(static_cast<unsigned char>(lo) ^ 0x80), static_cast<char>(width - 127),
+            width == 0xff};
+}
 
 inline bytemask bytes_between(const char *p, char lo, char hi)
 {
-    auto width = static_cast<unsigned char>(hi - lo);
-    if (width == 0xff)
+    byterange r = signed_range(lo, hi);
+    if (r.all)
         return ~bytemask{0};
-    // x - lo + 128 wraps the range onto the lowest signed values, from
-    // -128 to width - 128: one signed comparison tells it.
-    const __m128i shift = _mm_set1_epi8(static_cast<char>(static_cast<unsigned char>(lo) ^ 0x80));
-    const __m128i limit = _mm_set1_epi8(static_cast<char>(width - 127));
+    const __m128i shift = _mm_set1_epi8(r.shift), limit = _mm_set1_epi8(r.limit);
     bytemask m = 0;
     for (int i = 0; i < 4; ++i) {
         __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * i));
@@ -218,11 +226,14 @@ inline std::size_t list_marks(std::uint16_t *list, std::size_t count, bytemask m
     return count;
 }
 
+using portable::copy_fixed;
+using portable::lowmark_loose;
+using portable::native_popcount;
+
 } // namespace sse2
 
 namespace mask_isa = sse2;
 constexpr const char *mask_isa_name = "sse2";
-
 
 #else
 

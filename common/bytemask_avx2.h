@@ -69,14 +69,12 @@ inline std::size_t lowmark_loose(bytemask m)
     return static_cast<std::size_t>(std::countr_zero(m));
 }
 
-// As sse2::bytes_between.
 inline bytemask bytes_between(const char *p, char lo, char hi)
 {
-    auto width = static_cast<unsigned char>(hi - lo);
-    if (width == 0xff)
+    sse2::byterange r = sse2::signed_range(lo, hi);
+    if (r.all)
         return ~bytemask{0};
-    const __m256i shift = _mm256_set1_epi8(static_cast<char>(static_cast<unsigned char>(lo) ^ 0x80));
-    const __m256i limit = _mm256_set1_epi8(static_cast<char>(width - 127));
+    const __m256i shift = _mm256_set1_epi8(r.shift), limit = _mm256_set1_epi8(r.limit);
     return joined(_mm256_cmpgt_epi8(limit, _mm256_sub_epi8(half(p), shift)),
                   _mm256_cmpgt_epi8(limit, _mm256_sub_epi8(half(p + 32), shift)));
 }

@@ -3,10 +3,9 @@
 #include "common/report.h"
 #include "common/scanpath.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-
-#include <cerrno>
 
 int runfile(const char *prog, const char *what, int fd, loopfn loop)
 {
@@ -14,9 +13,9 @@ int runfile(const char *prog, const char *what, int fd, loopfn loop)
     // whoever asked meant to run on it.
     if (scan_choice().bad) {
         fdclose(fd);
-        char what[64];
-        std::snprintf(what, sizeof what, "ZARVIT_SIMD=%s", std::getenv("ZARVIT_SIMD"));
-        return report(prog, what, EINVAL);
+        char asked[64];
+        std::snprintf(asked, sizeof asked, "ZARVIT_SIMD=%s", std::getenv("ZARVIT_SIMD"));
+        return report(prog, asked, EINVAL);
     }
     // Both blocks are far too large for the stack of every host.
     static dostext src;
