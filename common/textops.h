@@ -7,6 +7,27 @@
 #include "common/console.h"
 #include "common/textbuf.h"
 
+// Which characters act.  In zarvit a line's first character acts when it
+// is 1 to 6; in mellox every character read acts when it is 1 to 5.  The
+// kernels scan for these ranges, so they are named here once.
+constexpr char op_first = '1';
+constexpr char zarvit_op_last = '6';
+constexpr char mellox_op_last = '5';
+
+inline bool zarvit_acts(char c)
+{
+    return c >= op_first && c <= zarvit_op_last;
+}
+
+inline bool mellox_acts(char c)
+{
+    return c >= op_first && c <= mellox_op_last;
+}
+
+// mellox stages at most this much text of a line, so that its line end
+// always fits in the buffer after it.
+constexpr std::size_t tmpbuf_text = textbuf_max - 1;
+
 // The two text buffers of a run, by pointer, each with its length beside it.
 struct textpair {
     char *buffer1;

@@ -1,5 +1,6 @@
 #include "table.h"
 #include "fixedpath/loop.h"
+#include "fixedpath/plain.h"
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,11 @@ class mellox_program : public testing::TestWithParam<program_case> {};
 TEST_P(mellox_program, writes_expected_output)
 {
     expect_output(run_mellox, GetParam());
+}
+
+TEST_P(mellox_program, plain_interpreter_agrees)
+{
+    expect_output(run_mellox_plain, GetParam());
 }
 
 TEST_P(mellox_program, plain_model_agrees)

@@ -1,5 +1,6 @@
 #include "table.h"
 #include "interpreter/loop.h"
+#include "interpreter/plain.h"
 
 #include <gtest/gtest.h>
 
@@ -227,6 +228,11 @@ class zarvit_program : public testing::TestWithParam<program_case> {};
 TEST_P(zarvit_program, writes_expected_output)
 {
     expect_output(run_zarvit, GetParam());
+}
+
+TEST_P(zarvit_program, plain_interpreter_agrees)
+{
+    expect_output(run_zarvit_plain, GetParam());
 }
 
 TEST_P(zarvit_program, plain_model_agrees)
