@@ -1,84 +1,145 @@
 #include "common/dostext.h"
 
-#include <algorithm>
+#include "common/bytemask.h"
+
 #include <cerrno>
 #include <cstring>
 
-void dostext_init(dostext &f, readfn read, void *ctx)
+void dostext_init(dostext &f, readfn read, void *ctx, nulrule nul)
 {
     f.read = read;
     f.ctx = ctx;
     f.pos = f.end = f.block;
     f.done = false;
     f.err = 0;
+    f.nul = nul;
+    f.linestart = true;
+    f.held = 0;
 }
 
-// Drops the carriage returns of block[0..n) in place, the first of them
-// at cr; returns the new length.
-static std::size_t dropcr(char *block, char *cr, std::size_t n)
+namespace {
+
+const char *find(const char *p, const char *end, char c)
 {
-    char *out = cr;
-    const char *in = cr + 1;
-    const char *end = block + n;
-    while (in < end) {
-        const char *next = static_cast<const char *>(std::memchr(in, '\r', end - in));
-        const char *stop = next ? next : end;
-        std::memmove(out, in, stop - in);
-        out += stop - in;
-        in = stop + 1;
-    }
-    return out - block;
+    return static_cast<const char *>(std::memchr(p, c, static_cast<std::size_t>(end - p)));
 }
 
-// Cuts block[0..n) at its first Ctrl-Z, setting ctrlz, and drops its
-// carriage returns; returns the new length.  The two searches go a piece
-// at a time, so that the second reads what the first just brought into
-// the nearest cache (the block is larger than it): the reading costs
-// about as much as a third pass over the block would otherwise.
-static std::size_t clean(char *block, std::size_t n, bool &ctrlz)
+// Whether the byte written next at out, in a block whose kept bytes start
+// at block, starts a line.
+bool startsline(const dostext &f, const char *out)
 {
-    constexpr std::size_t piece = 16 * 1024;
-    for (std::size_t at = 0; at < n; at += piece) {
-        char *p = block + at;
-        std::size_t len = std::min(piece, n - at);
-        if (const char *z = static_cast<const char *>(std::memchr(p, 0x1a, len))) {
-            len = z - p;
-            n = at + len;
-            ctrlz = true;
-        }
-        if (char *cr = static_cast<char *>(std::memchr(p, '\r', len))) {
-            // The rest of the block is cut at a Ctrl-Z first.
-            std::size_t rest = at + len;
-            if (!ctrlz)
-                if (const char *z = static_cast<const char *>(std::memchr(block + rest, 0x1a, n - rest))) {
-                    n = z - block;
-                    ctrlz = true;
-                }
-            return dropcr(block, cr, n);
-        }
-    }
-    return n;
+    return out == f.block ? f.linestart : out[-1] == '\n';
 }
+
+// The first byte of [p, end) that the cleaning leaves out, or end.
+const char *firstdrop(const dostext &f, const char *p, const char *end)
+{
+    const char *cr = find(p, end, '\r');
+    const char *stop = cr ? cr : end;
+    if (f.nul == nulrule::keep)
+        return stop;
+    for (const char *z = p; (z = find(z, stop, '\0')) != nullptr; ++z)
+        if (f.nul == nulrule::drop || !startsline(f, z))
+            return z;
+    return stop;
+}
+
+// Squeezes [from, end) of the block, whose first byte is one to leave out,
+// into place: the bytes are moved to the spare block first, then copied
+// back a run at a time with a fixed-width copy, so that a chunk with no
+// byte to drop costs one copy and one with a few costs a copy each.
+// Returns the new end.
+char *squeeze(dostext &f, char *from, const char *end)
+{
+    auto n = static_cast<std::size_t>(end - from);
+    std::memcpy(f.spare, from, n);
+    const char *in = f.spare, *stop = f.spare + n;
+    char *out = from;
+    const bool nuls = f.nul != nulrule::keep;
+    for (; stop - in >= static_cast<std::ptrdiff_t>(mask_span); in += mask_span) {
+        bytemask m = bytes_equal(in, '\r');
+        if (nuls)
+            m |= bytes_equal(in, '\0');
+        std::size_t start = 0;
+        for (; m != 0; m &= m - 1) {
+            std::size_t at = lowmark(m);
+            std::memcpy(out, in + start, mask_span);
+            out += at - start;
+            // A NUL that starts a line stays: it is the first of the next run.
+            start = in[at] == '\0' && f.nul == nulrule::keep_line_starts && startsline(f, out) ? at : at + 1;
+        }
+        std::memcpy(out, in + start, mask_span);
+        out += mask_span - start;
+    }
+    for (; in < stop; ++in) {
+        char c = *in;
+        bool drop = c == '\r' || (c == '\0' && nuls &&
+                                  (f.nul == nulrule::drop || !startsline(f, out)));
+        *out = c;
+        out += !drop;
+    }
+    return out;
+}
+
+// Cleans the n bytes just read at from: cut at a Ctrl-Z, their carriage
+// returns and the NULs the rule lets go left out.  Returns the new end.
+char *clean(dostext &f, char *from, std::size_t n)
+{
+    const char *end = from + n;
+    if (const char *z = find(from, end, 0x1a)) {
+        end = z;
+        f.done = true;
+    }
+    const char *drop = firstdrop(f, from, end);
+    if (drop == end)
+        return const_cast<char *>(end);
+    return squeeze(f, const_cast<char *>(drop), end);
+}
+
+// The end of the last line end in [p, end), or null.
+const char *afterlast(const char *p, const char *end)
+{
+    while (end > p)
+        if (*--end == '\n')
+            return end + 1;
+    return nullptr;
+}
+
+} // namespace
 
 bool dostext_fill(dostext &f)
 {
+    // The unfinished last line of the block before comes first.
+    f.linestart = f.end == f.block ? f.linestart : f.end[-1] == '\n';
+    std::size_t n = f.held;
+    if (n > 0)
+        std::memmove(f.block, f.end, n);
+    f.held = 0;
     f.pos = f.end = f.block;
-    // A block of nothing but carriage returns cleans to nothing: read on.
-    while (!f.done) {
-        long r = f.read(f.ctx, f.block, sizeof f.block);
+    const char *whole = nullptr;
+    // Read until a line ends or the block is full; a block of nothing but
+    // carriage returns cleans to nothing, so reading goes on.
+    while (!f.done && n < sizeof f.block) {
+        long r = f.read(f.ctx, f.block + n, sizeof f.block - n);
         if (r <= 0) {
             f.done = true;
             if (r < 0)
                 f.err = errno ? errno : EIO;
-            return false;
+            break;
         }
-        bool ctrlz = false;
-        std::size_t n = clean(f.block, static_cast<std::size_t>(r), ctrlz);
-        f.done = ctrlz;
-        if (n > 0) {
-            f.end = f.block + n;
-            return true;
-        }
+        char *from = f.block + n;
+        char *to = clean(f, from, static_cast<std::size_t>(r));
+        n = static_cast<std::size_t>(to - f.block);
+        if ((whole = afterlast(from, to)) != nullptr)
+            break;
     }
-    return false;
+    // Everything goes at the end of the file, and when one line fills the
+    // whole block.
+    const char *last = f.block + n;
+    if (!f.done && whole) {
+        f.held = static_cast<std::size_t>(last - whole);
+        last = whole;
+    }
+    f.end = last;
+    return f.end > f.pos;
 }

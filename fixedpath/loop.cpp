@@ -693,6 +693,8 @@ bool runblock(buffers &b, const automaton &a, dostext &src, console &con)
 
 void ZARVIT_LOOP_ENTRY(run_mellox)(dostext &src, console &con)
 {
+    // The NULs that can change nothing never reach the loop.
+    src.nul = nulrule::drop;
     automaton a;
     derive(a);
     static const char nothing[copy_width] = {};

@@ -459,6 +459,8 @@ bool runblock(buffers &b, dostext &src, console &con)
 
 void ZARVIT_LOOP_ENTRY(run_zarvit)(dostext &src, console &con)
 {
+    // The NULs that can change nothing never reach the loop.
+    src.nul = nulrule::keep_line_starts;
     buffers b;
     b.t = {clearstr(b.slots[0].text), clearstr(b.slots[1].text), 0, 0};
     b.pending = buffers::at_start;
