@@ -20,5 +20,9 @@ void zarvit_start(zarvit_state &z, char *buffer1, char *buffer2);
 // in a line.  Returns false once a write has failed (con.werr).
 bool zarvit_plain(zarvit_state &z, const char *p, const char *end, console &con);
 
+// Runs the whole line from its first character at line, a line start, to
+// its line end at lf.
+bool zarvit_line(zarvit_state &z, const char *line, const char *lf, console &con);
+
 // A whole run on the plain interpreter alone, as run_zarvit takes it.
 void run_zarvit_plain(dostext &src, console &con);
