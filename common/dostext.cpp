@@ -44,11 +44,22 @@ const char *firstdrop(const dostext &f, const char *p, const char *end)
     return stop;
 }
 
+// The one byte-by-byte statement of what the cleaning keeps: a byte at
+// in, written next at out.
+bool keeps(const dostext &f, char c, const char *out)
+{
+    if (c == '\r')
+        return false;
+    if (c != '\0' || f.nul == nulrule::keep)
+        return true;
+    return f.nul == nulrule::keep_line_starts && startsline(f, out);
+}
+
 // Squeezes [from, end) of the block, whose first byte is one to leave out,
 // into place: the bytes are moved to the spare block first, then copied
-// back a run at a time with a fixed-width copy, so that a chunk with no
-// byte to drop costs one copy and one with a few costs a copy each.
-// Returns the new end.
+// back a run of kept bytes at a time with a fixed-width copy, so that a
+// chunk with nothing to drop costs one copy and one with a few costs a
+// copy a run.  Returns the new end.
 char *squeeze(dostext &f, char *from, const char *end)
 {
     auto n = static_cast<std::size_t>(end - from);
@@ -56,27 +67,61 @@ char *squeeze(dostext &f, char *from, const char *end)
     const char *in = f.spare, *stop = f.spare + n;
     char *out = from;
     const bool nuls = f.nul != nulrule::keep;
+    const bool starts = f.nul == nulrule::keep_line_starts;
+    // The byte before the chunk, as far as lines go: a line end when the
+    // chunk starts a line.
+    bool after_lf = startsline(f, out), after_cr = false;
     for (; stop - in >= static_cast<std::ptrdiff_t>(mask_span); in += mask_span) {
-        bytemask m = bytes_equal(in, '\r');
-        if (nuls)
-            m |= bytes_equal(in, '\0');
-        std::size_t start = 0;
-        for (; m != 0; m &= m - 1) {
-            std::size_t at = lowmark(m);
-            std::memcpy(out, in + start, mask_span);
-            out += at - start;
-            // A NUL that starts a line stays: it is the first of the next run.
-            start = in[at] == '\0' && f.nul == nulrule::keep_line_starts && startsline(f, out) ? at : at + 1;
+        bytemask cr = bytes_equal(in, '\r');
+        bytemask drop = cr;
+        if (nuls) {
+            bytemask nul = bytes_equal(in, '\0');
+            if (starts) {
+                // A NUL right after a carriage return starts a line when
+                // the kept byte before it is a line end: byte by byte.
+                if (nul & (cr << 1 | bytemask{after_cr})) {
+                    for (std::size_t k = 0; k < mask_span; ++k) {
+                        *out = in[k];
+                        out += keeps(f, in[k], out);
+                    }
+                    after_lf = out[-1] == '\n';
+                    after_cr = in[mask_span - 1] == '\r';
+                    continue;
+                }
+                bytemask lf = bytes_equal(in, '\n');
+                nul &= ~(lf << 1 | bytemask{after_lf});
+                after_lf = lf >> 63;
+            }
+            drop |= nul;
         }
-        std::memcpy(out, in + start, mask_span);
-        out += mask_span - start;
+        after_cr = cr >> 63;
+        if ((drop & drop << 1) == 0) {
+            // Lone bytes to drop (a carriage return a line): a copy up to
+            // each, and one for the rest.
+            std::size_t start = 0;
+            for (; drop != 0; drop &= drop - 1) {
+                std::size_t at = lowmark(drop);
+                std::memcpy(out, in + start, mask_span);
+                out += at - start;
+                start = at + 1;
+            }
+            std::memcpy(out, in + start, mask_span);
+            out += mask_span - start;
+            continue;
+        }
+        // Runs of them (NULs): a copy for each run of kept bytes, found by
+        // its first and its last byte.
+        bytemask kept = ~drop;
+        bytemask first = kept & ~(kept << 1), last = kept & ~(kept >> 1);
+        for (; first != 0; first &= first - 1, last &= last - 1) {
+            std::size_t at = lowmark(first);
+            std::memcpy(out, in + at, mask_span);
+            out += lowmark(last) + 1 - at;
+        }
     }
     for (; in < stop; ++in) {
-        char c = *in;
-        bool drop = c == '\r' || (c == '\0' && nuls &&
-                                  (f.nul == nulrule::drop || !startsline(f, out)));
-        *out = c;
-        out += !drop;
+        *out = *in;
+        out += keeps(f, *in, out);
     }
     return out;
 }
