@@ -42,7 +42,7 @@ namespace {
 
 // The width of the fixed copies: a line's prints and its recording, line
 // end included, of fewer characters take the straight-line code.
-constexpr std::size_t copy_width = 32;
+constexpr std::size_t copy_width = 64;
 constexpr std::size_t seg_chunks = 64;
 constexpr std::size_t seg_bytes = seg_chunks * mask_span;
 // Room for the text of a staged line: its line end always fits after it.
@@ -545,11 +545,11 @@ struct views {
 
 // The width of the look at the marks from a line's start (at least 57 of
 // them, from marks_from): a line whose first 1 or end lies further takes
-// the plain code.  Added to that offset and halved, it shows such a line
-// in the bits from copy_width up, as a print or a recording too long for
-// the fixed copies does.
+// the plain code.  Added to that offset, it shows such a line in the bits
+// from copy_width up, as a print or a recording too long for the fixed
+// copies does.
 constexpr std::size_t look_slack = 7;
-static_assert((56 + look_slack) >> 1 < copy_width && (57 + look_slack) >> 1 >= copy_width);
+static_assert(56 + look_slack < copy_width && 57 + look_slack >= copy_width);
 
 // Runs the lines of segment s from line i on with the straight-line code,
 // while the output block surely has room for them, up to the first that
@@ -583,7 +583,7 @@ static_assert((56 + look_slack) >> 1 < copy_width && (57 + look_slack) >> 1 >= c
         std::uint32_t from = start + static_cast<std::uint32_t>(k) + 1;
         std::size_t n = lf + 1 - from;
         std::size_t p0 = v.len[o.print[0]], p1 = v.len[o.print[1]];
-        if ((p0 | p1 | n | (k + look_slack) >> 1) >= copy_width)
+        if ((p0 | p1 | n | (k + look_slack)) >= copy_width)
             break;
         loop_isa::copy_fixed<copy_width>(out, v.text[o.print[0]]);
         out += p0;
