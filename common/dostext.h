@@ -8,7 +8,7 @@
 #include <cstddef>
 
 constexpr std::size_t dostext_block = 64 * 1024;
-constexpr std::size_t dostext_slack = 64;
+constexpr std::size_t dostext_slack = 128;
 
 // Which NUL bytes the reader may leave out as well.  None by default: the
 // interpreters' plain reading gives every NUL its meaning.  A loop that

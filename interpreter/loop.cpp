@@ -32,7 +32,10 @@ namespace {
 
 // The width of the fixed copy: a line records or prints up to this many
 // characters on the straight-line code.
-constexpr std::size_t copy_width = 48;
+constexpr std::size_t copy_width = 64;
+// The longest recording the straight-line code takes: restlen is exact
+// that far.
+constexpr std::size_t rec_width = 56;
 // A stretch whose lines are longer than this on average is walked line by
 // line (see runblock): what a walk costs is a line end, what the
 // straight-line code costs is a line, and a line that is not acting costs
@@ -93,12 +96,12 @@ constexpr effect effect_of(char op)
     // A recording is copied whole when its line end is within the width
     // (restlen tells that much), and on the straight-line code buffer1
     // never has to be cut: what it holds and the copy stay within 254.
-    std::size_t over = copy_width, fill = textbuf_max - copy_width;
+    std::size_t over = rec_width, fill = textbuf_max - rec_width;
     // A limit of 0, which every length reaches, less one.
     const std::size_t now = all;
     switch (op) {
     case '1': return {all, 0, 0, 0, all, 0, 0, all, over, fill};
-    case '2': return {0, all, 0, 0, 0, 0, 0, all, never, over};
+    case '2': return {0, all, 0, 0, 0, 0, 0, all, never, copy_width};
     case '3': return {0, 0, 0, 0, all, 0, 0, all, now, now};
     case '4': return {0, 0, 0, swap, 0, 0, all, 0, never, never};   // buffer2 = buffer1, buffer1 empty
     case '5': return {0, 0, 0, swap, 0, all, 0, 0, never, never};   // buffer1 = buffer2, buffer2 empty
