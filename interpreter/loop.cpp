@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 // How the loop goes: a block is taken a segment (4 KiB) at a time.  First
 // the segment is classified in one pass of 64-byte masks: where lines
@@ -90,31 +91,76 @@ constexpr std::size_t all = ~std::size_t{0};
 constexpr std::size_t swap = sizeof(slot);
 // A limit no length reaches, far from the top bit (see runsegment).
 constexpr std::size_t never = std::size_t{1} << 48;
+// A limit of 0, which every length reaches, less one.
+constexpr std::size_t now = all;
 
-constexpr effect effect_of(char op)
+// Reads off what the plain interpreter does with an acting line: the line
+// c followed by "r" runs on buffers that hold "h" and "bb", through a
+// console that keeps what is written and counts its reads.  Whatever the
+// line did then names the masks: what was written (buffer1, a line end),
+// what buffer1 and buffer2 hold after it (the grown buffer1, buffer2, or
+// nothing), and whether the buffers changed places.  A line that read
+// input always takes the plain code, since it may wait.
+struct probe {
+    int reads = 0;
+};
+
+long proberead(void *ctx, char *, std::size_t)
 {
+    ++static_cast<probe *>(ctx)->reads;
+    return 0;
+}
+
+effect effect_of(char op)
+{
+    static console scratch;
+    probe pr;
+    con_init(scratch, proberead, &pr, nullptr, nullptr);
+    textbuf b1, b2;
+    zarvit_state z;
+    zarvit_start(z, b1, b2);
+    std::memcpy(b1, "h", 2);
+    std::memcpy(b2, "bb", 3);
+    z.t.len1 = 1, z.t.len2 = 2;
+    const char line[] = {op, 'r', '\n'};
+    zarvit_line(z, line, line + 2, scratch);
+    std::string_view out(scratch.obuf, scratch.olen);
+    std::string_view in1(z.t.buffer1, z.t.len1), in2(z.t.buffer2, z.t.len2);
+    auto mask = [](bool on) { return on ? all : 0; };
+
+    effect f{};
+    f.rec = mask(in1 == "hr" || in2 == "hr");
+    f.print = mask(out == "h");
+    f.newline = out == "\n";
+    std::string_view grown = f.rec ? "hr" : "h";
+    // Text that went from one buffer to the other is handed over by the
+    // buffers changing places, not copied.
+    f.flip = in1 == "bb" || in2 == grown ? swap : 0;
+    f.l11 = mask(in1 == grown);
+    f.l21 = mask(in1 == "bb");
+    f.l12 = mask(in2 == grown);
+    f.l22 = mask(in2 == "bb");
     // A recording is copied whole when its line end is within the width
     // (restlen tells that much), and on the straight-line code buffer1
     // never has to be cut: what it holds and the copy stay within 254.
-    std::size_t over = rec_width, fill = textbuf_max - rec_width;
-    // A limit of 0, which every length reaches, less one.
-    const std::size_t now = all;
-    switch (op) {
-    case '1': return {all, 0, 0, 0, all, 0, 0, all, over, fill};
-    case '2': return {0, all, 0, 0, 0, 0, 0, all, never, copy_width};
-    case '3': return {0, 0, 0, 0, all, 0, 0, all, now, now};
-    case '4': return {0, 0, 0, swap, 0, 0, all, 0, never, never};   // buffer2 = buffer1, buffer1 empty
-    case '5': return {0, 0, 0, swap, 0, all, 0, 0, never, never};   // buffer1 = buffer2, buffer2 empty
-    case '6': return {0, 0, 1, 0, all, 0, 0, all, never, never};
-    case '0': return {0, 0, 0, 0, all, 0, 0, all, never, never};   // nothing
-    default: return {0, 0, 0, 0, 0, 0, 0, 0, now, now};
-    }
+    // A print copies buffer1 whole when it fits the width.
+    f.restlim = f.rec ? rec_width : never;
+    f.textlim = f.rec ? textbuf_max - rec_width : f.print ? copy_width : never;
+    if (pr.reads > 0)
+        f.restlim = f.textlim = now;
+    return f;
 }
 
-// By the opcode's low three bits ('1' to '6' are 1 to 6).
-constexpr effect effects[8] = {
-    effect_of('0'), effect_of('1'), effect_of('2'), effect_of('3'),
-    effect_of('4'), effect_of('5'), effect_of('6'), {},
+// By the opcode's low three bits ('1' to '6' are 1 to 6), made as a run
+// starts.
+struct effects {
+    effect by[8];
+
+    effects()
+    {
+        for (char op = op_first; op <= zarvit_op_last; ++op)
+            by[op & 7] = effect_of(op);
+    }
 };
 
 // The source of opcode 6's copy.
@@ -218,13 +264,12 @@ bool plainline(buffers &b, const segment &s, std::size_t off, const char *end, c
 
 // Runs the acting lines of a classified segment.  Returns false once a
 // write has failed.
-bool runsegment(buffers &b, segment &s, const char *end, console &con)
+bool runsegment(buffers &b, const effect *fx, segment &s, const char *end, console &con)
 {
     // A line that finds the output block too full for its copy takes the
     // plain code.  (Its copy from the block may read into dostext's slack.)
     static_assert(copy_width + 1 <= dostext_slack);
     constexpr std::size_t outlim = sizeof con.obuf - copy_width;
-    const effect *fx = effects;
     // The buffers stay in registers; their NULs are written when the plain
     // code or anyone else may look at them.  buffer1 is always one slot and
     // buffer2 the other, so it is kept as the offset of its slot, which a
@@ -345,7 +390,7 @@ const char *walk(buffers &b, const char *base, bytemask first, const char *end, 
 // runs on the straight-line code, or a stretch of about a segment's
 // length is walked, as the stretch before it found its lines short or
 // long.  Returns false once a write has failed.
-bool runblock(buffers &b, const char *base, const char *end, console &con)
+bool runblock(buffers &b, const effect *fx, const char *base, const char *end, console &con)
 {
     segment s;
     bytemask first = 1;
@@ -361,7 +406,7 @@ bool runblock(buffers &b, const char *base, const char *end, console &con)
             first = 1;
         } else {
             first = classify(s, base, end, first);
-            if (!runsegment(b, s, end, con))
+            if (!runsegment(b, fx, s, end, con))
                 return false;
             lines = s.lines;
             span = seg_bytes;
@@ -378,6 +423,7 @@ void ZARVIT_LOOP_ENTRY(run_zarvit)(dostext &src, console &con)
 {
     // The NULs that can change nothing never reach the loop.
     src.nul = nulrule::keep_line_starts;
+    const effects fx;
     buffers b;
     zarvit_start(b.z, b.slots[0].text, b.slots[1].text);
     b.walk = false;
@@ -397,7 +443,7 @@ void ZARVIT_LOOP_ENTRY(run_zarvit)(dostext &src, console &con)
         const char *whole = end;
         while (whole > p && whole[-1] != '\n')
             --whole;
-        if (!runblock(b, p, whole, con) || !zarvit_plain(b.z, whole, end, con))
+        if (!runblock(b, fx.by, p, whole, con) || !zarvit_plain(b.z, whole, end, con))
             return;
         b.check();
     }
