@@ -41,7 +41,7 @@ constexpr std::size_t rec_width = 56;
 // line (see runblock): what a walk costs is a line end, what the
 // straight-line code costs is a line, and a line that is not acting costs
 // it nothing.
-constexpr std::size_t walk_above = 64;
+constexpr std::size_t walk_above = 32;
 constexpr std::size_t seg_chunks = 64;
 constexpr std::size_t seg_bytes = seg_chunks * mask_span;
 
@@ -426,6 +426,7 @@ void ZARVIT_LOOP_ENTRY(run_zarvit)(dostext &src, console &con)
     const effects fx;
     buffers b;
     zarvit_start(b.z, b.slots[0].text, b.slots[1].text);
+    b.z.nonul = true;
     b.walk = false;
 
     while (dostext_fill(src)) {
