@@ -2,6 +2,7 @@
 
 #include "common/scanpath.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -13,40 +14,36 @@ constexpr std::size_t program_cap = std::size_t{512} << 10;
 constexpr std::size_t typed_cap = std::size_t{128} << 10;
 constexpr std::size_t block = 64 * 1024;
 
-std::string shown(const std::string &s)
+// Long texts are shown by their first difference.
+std::string differ(const char *what, const std::string &got, const std::string &want)
 {
-    std::string r;
-    for (unsigned char c : s) {
-        if (c >= 0x20 && c < 0x7f && c != '\\')
-            r += static_cast<char>(c);
-        else {
-            char hex[5];
-            std::snprintf(hex, sizeof hex, "\\x%02x", c);
-            r += hex;
-        }
-    }
-    return r;
-}
-
-[[noreturn]] void differ(const char *what, const std::string &got, const std::string &want)
-{
-    // Long texts are shown by their first difference.
     std::size_t at = 0;
     while (at < got.size() && at < want.size() && got[at] == want[at])
         ++at;
     std::size_t from = at > 40 ? at - 40 : 0;
-    std::fprintf(stderr, "%s differs at %zu (lengths %zu and %zu)\n  loop:  \"%s\"\n  model: \"%s\"\n",
-                 what, at, got.size(), want.size(), shown(got.substr(from, 200)).c_str(),
-                 shown(want.substr(from, 200)).c_str());
-    std::abort();
+    char head[160];
+    std::snprintf(head, sizeof head, "%s differs at %zu (lengths %zu and %zu)\n", what, at,
+                  got.size(), want.size());
+    return head + ("  loop:  \"" + fuzz_escaped(got.substr(from, 200)) + "\"\n  model: \"" +
+                   fuzz_escaped(want.substr(from, 200)) + "\"\n");
 }
 
-std::string lengths(const std::vector<std::size_t> &v)
+// Lists of many numbers are shown by their first difference too.
+std::string differ(const char *what, const std::vector<std::size_t> &got,
+                   const std::vector<std::size_t> &want)
 {
-    std::string r;
-    for (std::size_t n : v)
-        r += std::to_string(n) + " ";
-    return r;
+    std::size_t at = 0;
+    while (at < got.size() && at < want.size() && got[at] == want[at])
+        ++at;
+    auto some = [at](const std::vector<std::size_t> &v) {
+        std::string r = at > 0 ? "... " : "";
+        for (std::size_t k = at; k < v.size() && k < at + 5; ++k)
+            r += std::to_string(v[k]) + " ";
+        return r + (v.size() > at + 5 ? "..." : "");
+    };
+    return std::string(what) + " differs at entry " + std::to_string(at) + " (counts " +
+           std::to_string(got.size()) + " and " + std::to_string(want.size()) + ")\n  loop:  " +
+           some(got) + "\n  model: " + some(want) + "\n";
 }
 
 unsigned le(const std::uint8_t *p, int n)
@@ -87,6 +84,21 @@ std::string message(const char *what, int err)
 }
 
 } // namespace
+
+std::string fuzz_escaped(const std::string &s)
+{
+    std::string r;
+    for (unsigned char c : s) {
+        if (c >= 0x20 && c < 0x7f && c != '\\')
+            r += static_cast<char>(c);
+        else {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            r += hex;
+        }
+    }
+    return r;
+}
 
 void fuzz_expand(const std::uint8_t *body, std::size_t size, std::string &program,
                  std::string &typed)
@@ -145,14 +157,8 @@ void fuzz_expand(const std::uint8_t *body, std::size_t size, std::string &progra
     }
 }
 
-int fuzz_loop(const std::uint8_t *data, std::size_t size, runfn run, modelfn model)
+fuzz_setup fuzz_prepare(const std::uint8_t *data, std::size_t size, modelfn model)
 {
-    // A path asked for and not there would fuzz another one unnoticed.
-    if (scan_choice().bad) {
-        std::fprintf(stderr, "fuzz: ZARVIT_SIMD=%s is not a scanning path of this build here\n",
-                     std::getenv("ZARVIT_SIMD"));
-        std::abort();
-    }
     std::uint8_t h[fuzz_header] = {};
     std::size_t k = 0;
     for (; k < sizeof h && k < size; ++k)
@@ -160,32 +166,38 @@ int fuzz_loop(const std::uint8_t *data, std::size_t size, runfn run, modelfn mod
     std::string program, typed;
     fuzz_expand(data + k, size - k, program, typed);
 
-    memin p{program};
+    fuzz_setup s;
+    memin &p = s.program, &t = s.typed;
+    p.data = std::move(program);
     p.sizes = {le(h, 2), le(h + 2, 2)};
     stream(p, h[4] & 3, h[4] >> 2, h[4] & 0x10, le(h + 5, 3));
-    memin t{typed, le(h + 8, 2) ? le(h + 8, 2) : unlimited};
+    t.data = std::move(typed);
+    t.chunk = le(h + 8, 2) ? le(h + 8, 2) : unlimited;
     t.bylines = h[10] & 1;
     stream(t, h[10] >> 1 & 3, h[10] >> 3, h[10] & 0x20, le(h + 11, 3));
-    memout out;
+    memout &out = s.out;
     out.sizes = {le(h + 14, 2), le(h + 16, 2)};
 
     // The model sees what a reader that stops at the first end or failure
     // gets; anything after it must never be read.
     std::vector<std::size_t> pieces = memin_pieces(t, console_inblock);
-    const std::string seen = memin_before_end(p);
-    model_outcome m = model(seen, memin_before_end(t), pieces);
-    if (!m.fault.empty()) {
-        std::fprintf(stderr, "model: %s\n", m.fault.c_str());
-        std::abort();
-    }
+    s.seen = memin_before_end(p);
+    s.model = model(s.seen, memin_before_end(t), pieces);
     unsigned outkind = h[18] & 3;
     if (outkind) {
-        out.limit = le(h + 19, 3) % (m.out.size() + 1);
+        out.limit = le(h + 19, 3) % (s.model.out.size() + 1);
         out.zero = outkind == 1;
         out.clears = outkind == 3;
         out.err = errno_of(h[18] >> 2);
     }
+    return s;
+}
 
+std::string fuzz_compare(runfn run, const fuzz_setup &s)
+{
+    memin p = s.program, t = s.typed;
+    memout out = s.out;
+    const model_outcome &m = s.model;
     // What the sink takes before it fails: once failed, a sink that clears
     // takes everything.
     const std::size_t limit = out.limit;
@@ -198,26 +210,27 @@ int fuzz_loop(const std::uint8_t *data, std::size_t size, runfn run, modelfn mod
     bool lost = m.out.size() > limit;
     const std::string kept = lost ? m.out.substr(0, limit) : m.out;
     if (r.out != kept)
-        differ("output", r.out, kept);
+        return differ("output", r.out, kept);
     int wantw = lost ? (out.zero ? EIO : out.err) : 0;
     if (r.werr != wantw)
-        differ("write error", std::to_string(r.werr), std::to_string(wantw));
+        return differ("write error", std::to_string(r.werr), std::to_string(wantw));
     if (out.calls_after_failure)
-        differ("writes after a failed one", std::to_string(out.calls_after_failure), "0");
+        return differ("writes after a failed one", std::to_string(out.calls_after_failure), "0");
     // A failed read ends the program text or the input as its end would,
     // and is kept for the report.  The program is read to its first end
     // unless a Ctrl-Z comes first or lost output ended the run; the input
     // only when an opcode 3 met its end while output still worked.  Neither
     // is read again after its end.
-    int wants = seen.find('\x1a') == std::string::npos ? end_error(p) : 0;
+    int wants = s.seen.find('\x1a') == std::string::npos ? end_error(p) : 0;
     if (r.srcerr != wants && !(lost && r.srcerr == 0))
-        differ("program read error", std::to_string(r.srcerr), std::to_string(wants));
+        return differ("program read error", std::to_string(r.srcerr), std::to_string(wants));
     int wantr = m.ended_at != std::string::npos && m.ended_at <= limit ? end_error(t) : 0;
     if (r.rerr != wantr)
-        differ("input read error", std::to_string(r.rerr), std::to_string(wantr));
+        return differ("input read error", std::to_string(r.rerr), std::to_string(wantr));
     if (p.calls_after_end || t.calls_after_end)
-        differ("reads after the end (program, input)",
-               std::to_string(p.calls_after_end) + " " + std::to_string(t.calls_after_end), "0 0");
+        return differ("reads after the end (program, input)",
+                      std::to_string(p.calls_after_end) + " " + std::to_string(t.calls_after_end),
+                      "0 0");
     // Everything written is shown before each wait; once output has failed
     // the run must not wait at all.
     std::vector<std::size_t> waits;
@@ -225,7 +238,7 @@ int fuzz_loop(const std::uint8_t *data, std::size_t size, runfn run, modelfn mod
         if (n <= limit)
             waits.push_back(n);
     if (t.shown_len != waits)
-        differ("output shown at each wait", lengths(t.shown_len), lengths(waits));
+        return differ("output shown at each wait", t.shown_len, waits);
     // The report: the program file first, then the output, then the input,
     // one line, and status 1 for any of them.  Which of a lost output and
     // a failed program read the run meets first depends on when the output
@@ -236,8 +249,29 @@ int fuzz_loop(const std::uint8_t *data, std::size_t size, runfn run, modelfn mod
                        : wantr ? message("standard input", wantr)
                                : "";
     if (r.message != want)
-        differ("message", r.message, want);
+        return differ("message", r.message, want);
     if (r.status != (want.empty() ? 0 : 1))
-        differ("exit status", std::to_string(r.status), want.empty() ? "0" : "1");
+        return differ("exit status", std::to_string(r.status), want.empty() ? "0" : "1");
+    return "";
+}
+
+int fuzz_loop(const std::uint8_t *data, std::size_t size, runfn run, modelfn model)
+{
+    // A path asked for and not there would fuzz another one unnoticed.
+    if (scan_choice().bad) {
+        std::fprintf(stderr, "fuzz: ZARVIT_SIMD=%s is not a scanning path of this build here\n",
+                     std::getenv("ZARVIT_SIMD"));
+        std::abort();
+    }
+    const fuzz_setup s = fuzz_prepare(data, size, model);
+    if (!s.model.fault.empty()) {
+        std::fprintf(stderr, "model: %s\n", s.model.fault.c_str());
+        std::abort();
+    }
+    const std::string d = fuzz_compare(run, s);
+    if (!d.empty()) {
+        std::fputs(d.c_str(), stderr);
+        std::abort();
+    }
     return 0;
 }

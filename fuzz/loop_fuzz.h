@@ -2,7 +2,8 @@
 // channels, then the end of the run the programs use to report, and its
 // plain model over the same program and typed input, and stops at the first
 // difference: output, output shown at each wait, the failure kept for each
-// channel, the message and the exit status.
+// channel, the message and the exit status.  The test suite replays the
+// checked-in seeds through the same comparison.
 //
 // A fuzz input is a header of 22 bytes, then the program, then (after the
 // escape FF '|') the typed input.  Numbers are little-endian.
@@ -50,4 +51,24 @@ constexpr std::size_t fuzz_header = 22;
 void fuzz_expand(const std::uint8_t *body, std::size_t size, std::string &program,
                  std::string &typed);
 
+// What a fuzz input sets up: the channels as they stand before the run
+// (each run takes copies), and what the model makes of what they hand out.
+struct fuzz_setup {
+    memin program;
+    memin typed;
+    memout out;
+    model_outcome model;
+    std::string seen;   // the program text a reader that stops at its first end gets
+};
+
+fuzz_setup fuzz_prepare(const std::uint8_t *data, std::size_t size, modelfn model);
+
+// Runs run over copies of the setup's channels and returns the first way it
+// parts from the model, one short paragraph, or "" when they agree.
+std::string fuzz_compare(runfn run, const fuzz_setup &s);
+
+// A text with every byte outside printable ASCII, and the backslash, as \xNN.
+std::string fuzz_escaped(const std::string &s);
+
+// The fuzz target: the model's own faults and any difference abort.
 int fuzz_loop(const std::uint8_t *data, std::size_t size, runfn run, modelfn model);

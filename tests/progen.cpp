@@ -1,0 +1,498 @@
+#include "progen.h"
+
+#include <algorithm>
+#include <vector>
+
+std::uint64_t rng::next()
+{
+    std::uint64_t z = (s += 0x9e3779b97f4a7c15);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111eb;
+    return z ^ (z >> 31);
+}
+
+std::size_t rng::below(std::size_t n)
+{
+    return static_cast<std::size_t>(next() % n);
+}
+
+std::size_t rng::between(std::size_t lo, std::size_t hi)
+{
+    return lo + below(hi - lo + 1);
+}
+
+bool rng::percent(unsigned p)
+{
+    return below(100) < p;
+}
+
+namespace {
+
+// The widths of the loops' fixed copies, now and as they may become, and
+// the caps: 254 characters of a buffer, 253 of a staged mellox line.
+constexpr std::size_t widths[] = {16, 32, 48, 56, 64};
+constexpr std::size_t textcap = 254;
+constexpr std::size_t stagecap = 253;
+
+const char punctuation[] = " .,;:!?%-_()[]{}<>/\\'\"@#$&*+=~^|`";
+
+struct builder {
+    lang l;
+    rng r;
+    std::string prog;
+    std::vector<std::string> words;   // a word for each wait, in order
+    // The program's habits, each a percentage.
+    unsigned crlf;       // lines that end in CR LF
+    unsigned cr;         // lines with a CR inside
+    unsigned nul;        // lines with NULs inside
+    unsigned nulstart;   // lines that start with a NUL
+    unsigned digits;     // text bytes that are digits
+    unsigned odd;        // text bytes that are controls or above 0x7f
+
+    bool mellox() const { return l == lang::mellox; }
+
+    std::size_t pick(std::size_t lo, std::size_t hi) { return r.between(lo, hi); }
+    std::size_t width() { return widths[r.below(std::size(widths))]; }
+    // d in [-k, k] added to n, never below 0.
+    std::size_t near(std::size_t n, std::size_t k)
+    {
+        std::size_t d = r.below(2 * k + 1);
+        return n + d < k ? 0 : n + d - k;
+    }
+
+    // One text byte, not prev: never a line end, CR, NUL or Ctrl-Z, and in
+    // an inert mellox text never an opcode.
+    char byte(char prev, bool inert)
+    {
+        for (;;) {
+            char c;
+            std::size_t k = r.below(100);
+            if (k < digits)
+                c = static_cast<char>('0' + r.below(10));
+            else if (k < digits + odd)
+                c = static_cast<char>(r.percent(60) ? 0x80 + r.below(128) : 1 + r.below(31));
+            else if (k < digits + odd + 15)
+                c = punctuation[r.below(sizeof punctuation - 1)];
+            else
+                c = static_cast<char>(r.percent(50) ? 'a' + r.below(26) : 'A' + r.below(26));
+            if (c == prev || c == '\n' || c == '\r' || c == 0x1a)
+                continue;
+            if (inert && mellox() && c >= '1' && c <= '5')
+                continue;
+            // Every byte of a mellox text is read as an opcode: a 3 waits.
+            if (c == '3' && mellox())
+                words.push_back(word());
+            return c;
+        }
+    }
+
+    std::string text(std::size_t n, bool inert = false)
+    {
+        std::string s;
+        char prev = 0;
+        for (std::size_t k = 0; k < n; ++k)
+            s += prev = byte(prev, inert);
+        return s;
+    }
+
+    // A typed word: never white space, rarely a NUL, and lengths around
+    // the widths, past the cap and past the console's 16 KiB input block.
+    std::string word()
+    {
+        std::size_t k = r.below(100), n;
+        if (k < 50)
+            n = pick(1, 12);
+        else if (k < 70)
+            n = near(width(), 3);
+        else if (k < 85)
+            n = pick(240, 270);
+        else if (k < 98)
+            n = pick(13, 200);
+        else
+            n = pick(16370, 16400);
+        n = std::max<std::size_t>(n, 1);
+        std::string w;
+        char prev = 0;
+        while (w.size() < n) {
+            char c = static_cast<char>(r.percent(85) ? 'a' + r.below(26) : 0x21 + r.below(0x5e));
+            if (r.percent(1))
+                c = r.percent(50) ? '\0' : static_cast<char>(0x80 + r.below(128));
+            if (c != prev)
+                w += prev = c;
+        }
+        return w;
+    }
+
+    // The length of a line's rest: short ones most, then around the
+    // widths, then longer, past the caps, and now and then past a segment.
+    std::size_t length()
+    {
+        std::size_t k = r.below(100);
+        if (k < 35)
+            return pick(0, 8);
+        if (k < 60)
+            return near(width(), 3);
+        if (k < 85)
+            return pick(9, 120);
+        if (k < 97)
+            return pick(121, 300);
+        return pick(300, 5000);
+    }
+
+    // A line with the program's habits: NULs and a CR inside, CR LF.
+    void line(std::string body)
+    {
+        if (!body.empty() && r.percent(nul))
+            for (std::size_t k = pick(1, 3); k > 0; --k)
+                body.insert(pick(1, body.size()), std::string(r.percent(70) ? 1 : pick(2, 40), '\0'));
+        if (r.percent(nulstart))
+            body.insert(0, 1, '\0');
+        if (r.percent(cr))
+            body.insert(r.below(body.size() + 1), 1, '\r');
+        prog += body;
+        prog += r.percent(crlf) ? "\r\n" : "\n";
+    }
+
+    // A byte followed by a text.  (Not c + text: GCC 12 warns wrongly of
+    // an overlap in the insert that makes.)
+    std::string led(char c, std::size_t n, bool inert = false)
+    {
+        std::string s(1, c);
+        s += text(n, inert);
+        return s;
+    }
+
+    void record(std::size_t n) { line(led('1', n)); }
+
+    // An opcode line of zarvit, its rest ignored; in mellox a line of
+    // opcodes among other bytes.
+    void op(char c)
+    {
+        if (c == '3')
+            words.push_back(word());
+        if (!mellox()) {
+            line(led(c, r.percent(30) ? length() : 0));
+            return;
+        }
+        std::string s(1, c);
+        for (std::size_t k = r.percent(50) ? 0 : pick(1, 5); k > 0; --k) {
+            char o = static_cast<char>(r.percent(70) ? '2' + r.below(4) : 'x');
+            if (o == '3')
+                words.push_back(word());
+            s += o;
+        }
+        line(s);
+    }
+
+    // A line that does nothing, of n bytes before its line end.
+    void comment(std::size_t n)
+    {
+        static const char first[] = "#0789 .xZ";
+        if (n == 0) {
+            line("");
+            return;
+        }
+        char c = r.percent(10) ? static_cast<char>(0x80 + r.below(128)) : first[r.below(sizeof first - 1)];
+        line(led(c, n - 1, true));
+    }
+
+    // A line of any kind.
+    void any(std::size_t len)
+    {
+        std::size_t k = r.below(100);
+        if (k < 35)
+            record(len);
+        else if (k < 50)
+            op('2');
+        else if (k < 58)
+            op(mellox() ? '2' : '6');
+        else if (k < 64)
+            op('4');
+        else if (k < 70)
+            op('5');
+        else if (k < 73)
+            op('3');
+        else
+            comment(len);
+    }
+
+    void print()
+    {
+        op('2');
+        if (!mellox() && r.percent(50))
+            op('6');
+    }
+
+    // A buffer brought near a cap, then a recording or a word that meets
+    // it around a copy's width, then printed: where two limits meet.
+    void limits()
+    {
+        std::size_t w = width();
+        if (mellox()) {
+            // A staged line near its cap, or a short line handed to
+            // buffer2 and a long one printed with it.
+            std::size_t k = r.below(3);
+            if (k == 0) {
+                record(near(stagecap, 3));
+                print();
+            } else if (k == 1) {
+                record(near(w, 3));
+                op('4');
+                record(near(stagecap - w, 3));
+                static const char *const ends[] = {"2", "52", "25", "452", "245", "2452", "54"};
+                line(ends[r.below(std::size(ends))]);
+                print();
+            } else {
+                record(near(w, 2));
+                print();
+            }
+            return;
+        }
+        std::size_t a = near(textcap - w, 3), b = near(w, 3);
+        switch (r.below(5)) {
+        case 0:
+            record(a);
+            break;
+        case 1:
+            // The same length out of two or three recordings.
+            for (std::size_t left = a, k = pick(1, 2); ; --k) {
+                std::size_t n = k == 0 ? left : pick(0, left);
+                record(n);
+                left -= n;
+                if (k == 0)
+                    break;
+            }
+            break;
+        case 2:
+            // Handed over and back.
+            record(a);
+            op('4');
+            op('5');
+            break;
+        case 3:
+            // Brought back in place of another recording.
+            record(a);
+            op('4');
+            record(pick(0, 60));
+            op('5');
+            break;
+        default:
+            // A typed word of that length.
+            op('3');
+            words.back() = text(a);
+            for (char &c : words.back())
+                if (c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\0')
+                    c = '_';
+            break;
+        }
+        record(b);
+        print();
+    }
+
+    // The cleaned offset within its 64 KiB block where the next line
+    // starts, the program read in whole blocks.
+    std::size_t block_offset() const
+    {
+        std::size_t start = prog.size() / gen_block * gen_block;
+        return prog.size() - start -
+               static_cast<std::size_t>(std::count(prog.begin() + static_cast<std::ptrdiff_t>(start), prog.end(), '\r'));
+    }
+
+    // n bytes of lines that do nothing, each of len bytes with its line
+    // end (the last one shorter): no CR, so the offsets stay where they
+    // were aimed.
+    void pad(std::size_t n, std::size_t len)
+    {
+        static const char first[] = "#0789 .xZ";
+        while (n > 0) {
+            std::size_t k = std::min(n, len);
+            if (k == 1)
+                prog += "\n";
+            else
+                prog += led(first[r.below(sizeof first - 1)], k - 2, true) + '\n';
+            n -= k;
+        }
+    }
+
+    // Pads with lines that do nothing so that the next line starts d bytes
+    // before the edge of a 4 KiB segment or of a 64 KiB block.
+    void pad_to_edge(std::size_t d, bool block)
+    {
+        static const std::size_t lens[] = {1, 2, 3, 17, 40, 63, 64, 65, 100, 127, 200, 255, 1000, 4095, 5000};
+        std::size_t len = r.percent(60) ? lens[r.below(std::size(lens))] : pick(1, 300);
+        std::size_t raw = prog.size() % gen_block, left = gen_block - raw;
+        std::size_t p = left >= d ? left - d : left + gen_block - d;
+        if (!block) {
+            std::size_t off = block_offset();
+            std::size_t edge = (off / gen_segment + 1 + r.below(3)) * gen_segment;
+            if (edge < off + d)
+                edge += gen_segment;
+            // A segment's edge past the block's end is the block's edge.
+            if (edge - d - off < left)
+                p = edge - d - off;
+        }
+        pad(p, len);
+    }
+
+    // A line that starts d bytes before an edge and runs across it.
+    void across(std::size_t d)
+    {
+        std::size_t k = r.below(100);
+        if (k < 60) {
+            record(d + pick(0, 80));
+            print();
+        } else if (k < 75) {
+            op(static_cast<char>('2' + r.below(mellox() ? 4 : 5)));
+        } else if (k < 85) {
+            comment(d + pick(0, 80));
+        } else {
+            for (std::size_t n = pick(2, 12); n > 0; --n)
+                any(pick(0, 6));
+        }
+    }
+
+    void straddle(std::size_t d)
+    {
+        pad_to_edge(d, r.percent(30));
+        across(d);
+    }
+
+    std::size_t edge_distance()
+    {
+        return r.percent(20) ? pick(0, 3) : r.percent(75) ? pick(0, 70) : pick(70, 300);
+    }
+
+    // The program ends a little past a segment's edge, a recording across
+    // it: the last chunk of its block is short.
+    void end_past_edge()
+    {
+        std::size_t d = pick(1, 60);
+        pad_to_edge(d, false);
+        record(d + pick(0, 60));
+        prog += r.percent(50) ? "2" : "2\n";
+    }
+
+    std::string typed()
+    {
+        std::vector<std::string> w = words;
+        for (std::size_t k = r.below(3); k > 0; --k)
+            w.push_back(word());
+        // Input that ends before every wait has its word.
+        if (!w.empty() && r.percent(25))
+            w.resize(r.below(w.size()));
+        static const char white[] = " \t\v\f\r";
+        std::string t;
+        std::size_t online = 0, perline = pick(1, 4);
+        for (const std::string &s : w) {
+            if (online == 0 && r.percent(10))
+                t += ' ';
+            t += s;
+            if (++online < perline) {
+                t += r.percent(85) ? ' ' : white[r.below(sizeof white - 1)];
+                if (r.percent(10))
+                    t += '\t';
+                continue;
+            }
+            t += '\n';
+            online = 0;
+            perline = pick(1, 4);
+        }
+        if (!t.empty() && t.back() != '\n' && r.percent(70))
+            t += '\n';
+        else if (!t.empty() && r.percent(15))
+            t.pop_back();
+        return t;
+    }
+};
+
+} // namespace
+
+generated generate(lang l, shape s, std::uint64_t seed)
+{
+    builder b{l, rng{seed}, {}, {}, 0, 0, 0, 0, 0, 0};
+    rng &r = b.r;
+    // Habits: most programs are clean, the rest have some of everything.
+    std::size_t k = r.below(100);
+    b.crlf = k < 60 ? 0 : k < 80 ? 100 : 50;
+    b.cr = r.percent(70) ? 0 : 3;
+    b.nul = r.percent(70) ? 0 : 4;
+    b.nulstart = r.percent(70) ? 0 : 2;
+    b.digits = l == lang::zarvit ? 10 : r.percent(50) ? 0 : 3;
+    b.odd = r.percent(50) ? 0 : 5;
+
+    switch (s) {
+    case shape::mixed_lines:
+        for (std::size_t n = b.pick(20, 600); n > 0; --n) {
+            b.any(r.percent(70) ? b.pick(0, 10) : b.length());
+            if (r.percent(2))
+                b.limits();
+        }
+        break;
+    case shape::widths_and_caps:
+        for (std::size_t n = b.pick(50, 400); n > 0; --n) {
+            std::size_t len = r.percent(60)   ? b.near(b.width(), 3)
+                              : r.percent(70) ? b.near(textcap, 4)
+                                              : b.pick(0, 3);
+            b.any(len);
+            if (r.percent(10))
+                b.limits();
+        }
+        break;
+    case shape::limits_meeting:
+        for (std::size_t n = b.pick(20, 80); n > 0; --n) {
+            b.limits();
+            for (std::size_t m = b.pick(0, 3); m > 0; --m)
+                b.any(b.length());
+        }
+        break;
+    case shape::segment_edges:
+        for (std::size_t n = b.pick(3, 12); n > 0; --n) {
+            b.straddle(b.edge_distance());
+            for (std::size_t m = b.pick(10, 100); m > 0; --m)
+                b.any(r.percent(70) ? b.pick(0, 10) : b.length());
+        }
+        if (r.percent(50))
+            b.end_past_edge();
+        break;
+    case shape::nul_cr_ctrlz:
+        b.crlf = r.percent(50) ? 100 : 50;
+        b.cr = 15;
+        b.nul = 20;
+        b.nulstart = 8;
+        for (std::size_t n = b.pick(50, 500); n > 0; --n) {
+            b.any(r.percent(60) ? b.pick(0, 10) : b.length());
+            if (r.percent(1))
+                b.straddle(b.edge_distance());
+        }
+        break;
+    case shape::typed_words:
+        for (std::size_t n = b.pick(20, 300); n > 0; --n) {
+            if (r.percent(30)) {
+                b.op('3');
+                if (r.percent(30))
+                    b.record(b.length());
+                b.print();
+            } else {
+                b.any(r.percent(70) ? b.pick(0, 10) : b.length());
+            }
+        }
+        break;
+    case shape::large_output:
+        for (std::size_t n = b.pick(400, 1000); n > 0; --n) {
+            b.record(b.pick(100, 254));
+            b.print();
+            if (r.percent(20))
+                b.any(b.length());
+            if (r.percent(1))
+                b.straddle(b.edge_distance());
+        }
+        break;
+    }
+    // Now and then the file ends in a Ctrl-Z, anywhere in its last part,
+    // with more text after it that must never be read.
+    if (r.percent(s == shape::nul_cr_ctrlz ? 40 : 5) && !b.prog.empty()) {
+        std::size_t at = b.prog.size() - r.below(b.prog.size() / 3 + 1);
+        b.prog.insert(b.prog.begin() + static_cast<std::ptrdiff_t>(at), 0x1a);
+    }
+    return {b.prog, b.typed()};
+}
