@@ -46,8 +46,6 @@ namespace {
 constexpr std::size_t copy_width = 64;
 constexpr std::size_t seg_chunks = 64;
 constexpr std::size_t seg_bytes = seg_chunks * mask_span;
-// Room for the text of a staged line: its line end always fits after it.
-constexpr std::size_t tmpbuf_text = textbuf_max - 1;
 
 // The bytes the automaton reads, by class.  A 3 waits for input until
 // input has ended; from then on it only empties buffer1.
