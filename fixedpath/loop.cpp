@@ -123,7 +123,8 @@ bool same(const outcome &a, const outcome &b)
 }
 
 // The bytes the automaton reads, and their classes.
-constexpr char read_bytes[] = {'2', '3', '4', '5', '\n'};
+constexpr char read_bytes[] = {record_op + 1, record_op + 2, record_op + 3, mellox_op_last, '\n'};
+static_assert(record_op + 4 == mellox_op_last && record_op + 2 == read_op);
 constexpr opclass read_classes[] = {op_print, op_ended3, op_keep, op_fetch, op_lineend};
 constexpr std::size_t read_count = sizeof read_bytes;
 
@@ -204,7 +205,7 @@ bool place(automaton &a, std::size_t states, std::size_t s, const movefields &f,
 // equal futures, and the states close.
 void derive(automaton &a)
 {
-    static const char ops[] = {'2', '3', '4', '5'};
+    static const char *const ops = read_bytes;
     static const opclass cls[] = {op_print, op_ended3, op_keep, op_fetch};
     char seq[max_states][max_states];
     std::size_t len[max_states] = {};
@@ -343,7 +344,7 @@ std::uint32_t least(std::uint32_t a, std::uint32_t b)
 // after its first 1, or none.
 std::uint32_t firstone(std::uint32_t start, std::uint32_t stop, const char *block)
 {
-    const char *one = static_cast<const char *>(std::memchr(block + start, '1', stop - start));
+    const char *one = static_cast<const char *>(std::memchr(block + start, record_op, stop - start));
     return one ? static_cast<std::uint32_t>(one - block) + 1 : none;
 }
 
@@ -357,7 +358,8 @@ struct chunkmarks {
 chunkmarks marks(const char *p)
 {
     bytemask lfs = loop_isa::bytes_equal(p, '\n');
-    return {lfs | loop_isa::bytes_equal(p, '1'), lfs | loop_isa::bytes_between(p, '2', '5')};
+    return {lfs | loop_isa::bytes_equal(p, record_op),
+            lfs | loop_isa::bytes_between(p, record_op + 1, mellox_op_last)};
 }
 
 // Classifies the segment at block offset start up to end: runs the
@@ -679,7 +681,7 @@ void ZARVIT_LOOP_ENTRY(run_mellox)(dostext &src, console &con)
         while (p < whole) {
             // While input may come, a line with a 3 takes the plain
             // interpreter, which waits for it.
-            const char *three = con.inend ? nullptr : static_cast<const char *>(std::memchr(p, '3', static_cast<std::size_t>(whole - p)));
+            const char *three = con.inend ? nullptr : static_cast<const char *>(std::memchr(p, read_op, static_cast<std::size_t>(whole - p)));
             const char *stop = three ? three : whole;
             while (stop > p && stop[-1] != '\n')
                 --stop;

@@ -34,7 +34,7 @@ bool mellox_plain(mellox_state &m, const char *p, const char *end, console &con)
         // recording is not part of it, the line end is, and always fits.
         if (m.record == 1)
             m.staged = appendtext(m.tmpbuf, m.staged, &c, 1, c == '\n' ? textbuf_max : tmpbuf_text);
-        if (c == '1')
+        if (c == record_op)
             m.record = 1;
         else if (c != '\n')
             textop(c, m.t, con);

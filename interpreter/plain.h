@@ -37,7 +37,7 @@ void run_zarvit_plain(dostext &src, console &con);
 inline bool zarvit_first(zarvit_state &z, char c, console &con)
 {
     z.nl = c == '\n';
-    if (c == '1')
+    if (c == record_op)
         z.record = 1;
     else if (c == '6')
         con_put(con, "\n", 1);

@@ -3,7 +3,6 @@
 #include "common/dospath.h"
 #include "common/report.h"
 #include "common/run.h"
-#include "common/textbuf.h"
 #include "interpreter/loop.h"
 
 #include <cerrno>
@@ -18,8 +17,8 @@ int main(int argc, char **argv)
     // The name and ".txt" must fit the 254 characters of the name buffer.
     // The message names the file that would have been opened, its name as
     // far as the name buffer holds it.
-    if (std::strlen(file) > textbuf_max - 4) {
-        char shown[textbuf_size + 4];
+    if (std::strlen(file) > appname_with_ext) {
+        char shown[appname_size + 4];
         std::snprintf(shown, sizeof shown, "%s.txt", file);
         return report(prog, shown, ENAMETOOLONG);
     }
