@@ -47,3 +47,15 @@ const char *scanpath_name(scanpath path)
 {
     return path == scanpath::avx2 ? "avx2" : mask_isa_name;
 }
+
+static scanpath ran = scanpath::base;
+
+void note_scanpath(scanpath path)
+{
+    ran = path;
+}
+
+scanpath scanpath_ran()
+{
+    return ran;
+}

@@ -26,3 +26,9 @@ const scanchoice &scan_choice();
 
 // The name of a path in this build, as ZARVIT_SIMD takes it.
 const char *scanpath_name(scanpath path);
+
+// The path of the loop entry a dispatcher called last in this process,
+// noted as it calls it.  The output is the same on every path, so this is
+// how a test tells that the choice reached the loops.
+void note_scanpath(scanpath path);
+scanpath scanpath_ran();

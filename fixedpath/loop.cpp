@@ -707,9 +707,12 @@ void run_mellox_avx2(dostext &src, console &con);
 void run_mellox(dostext &src, console &con)
 {
 #if defined(ZARVIT_MASK_AVX2)
-    if (scan_choice().path == scanpath::avx2)
+    if (scan_choice().path == scanpath::avx2) {
+        note_scanpath(scanpath::avx2);
         return run_mellox_avx2(src, con);
+    }
 #endif
+    note_scanpath(scanpath::base);
     run_mellox_base(src, con);
 }
 #endif

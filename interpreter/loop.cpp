@@ -457,9 +457,12 @@ void run_zarvit_avx2(dostext &src, console &con);
 void run_zarvit(dostext &src, console &con)
 {
 #if defined(ZARVIT_MASK_AVX2)
-    if (scan_choice().path == scanpath::avx2)
+    if (scan_choice().path == scanpath::avx2) {
+        note_scanpath(scanpath::avx2);
         return run_zarvit_avx2(src, con);
+    }
 #endif
+    note_scanpath(scanpath::base);
     run_zarvit_base(src, con);
 }
 #endif

@@ -168,6 +168,34 @@ TEST(output_faults, end_with_one_message_and_status_1)
     }
 }
 
+// A program that writes nothing loses nothing: started with its output
+// closed, it ends with status 0, though its close of the output at the end
+// fails (EBADF).
+TEST(output_faults, nothing_written_to_a_closed_output_is_no_failure)
+{
+    const struct {
+        const char *name;
+        const interp *p;
+        std::string program;
+    } table[] = {
+        {"zarvit, empty program", &zarvit, ""},
+        {"mellox, empty program", &mellox, ""},
+        // A recording moved away, a print of the empty buffer, a 6 after a
+        // comment's first character.
+        {"zarvit, lines that write nothing", &zarvit, "1abc\n4\n2\n#6\n"},
+        {"mellox, lines that write nothing", &mellox, "1abc\n4\n2\n#6\n"},
+    };
+    for (const auto &t : table) {
+        tempdir d;
+        spawn_opts o = t.p->setup(d, t.program);
+        o.close_out = true;
+        finished r = run(o, "", timeout_ms);
+        EXPECT_FALSE(r.timed_out) << t.name;
+        EXPECT_EQ(r.err, "") << t.name;
+        EXPECT_EQ(r.status, 0) << t.name;
+    }
+}
+
 // Some file systems report a lost write only when the file is closed: the
 // output was all written, and the run still fails with one message.
 TEST(output_faults, a_failure_reported_at_close_is_a_write_error)
