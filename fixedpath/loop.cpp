@@ -706,6 +706,10 @@ void run_mellox_avx2(dostext &src, console &con);
 
 void run_mellox(dostext &src, console &con)
 {
+    if (scan_choice().path == scanpath::plain) {
+        note_scanpath(scanpath::plain);
+        return run_mellox_plain(src, con);
+    }
 #if defined(ZARVIT_MASK_AVX2)
     if (scan_choice().path == scanpath::avx2) {
         note_scanpath(scanpath::avx2);

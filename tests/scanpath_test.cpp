@@ -34,6 +34,8 @@ const choice_case choices[] = {
     {"the_other_builds_path_is_refused", "portable", true, scanpath::base, true},
     {"names_are_exact", "AVX2", true, scanpath::base, true},
     {"no_more_than_the_name", "avx2 ", true, scanpath::base, true},
+    {"plain_with_avx2", "plain", true, scanpath::plain, false},
+    {"plain_without_avx2", "plain", false, scanpath::plain, false},
 };
 #else
 // Elsewhere the one path of the build, whatever the processor says.
@@ -43,6 +45,7 @@ const choice_case choices[] = {
     {"the_one_path_by_its_name", mask_isa_name, false, scanpath::base, false},
     {"avx2_is_refused", "avx2", true, scanpath::base, true},
     {"unknown_is_refused", "neon", true, scanpath::base, true},
+    {"plain_is_always_there", "plain", false, scanpath::plain, false},
 };
 #endif
 
@@ -110,7 +113,9 @@ scanpath path_to_take()
 {
     const char *asked = std::getenv("ZARVIT_SIMD");
     if (asked && *asked)
-        return std::strcmp(asked, "avx2") == 0 ? scanpath::avx2 : scanpath::base;
+        return std::strcmp(asked, "avx2") == 0    ? scanpath::avx2
+               : std::strcmp(asked, "plain") == 0 ? scanpath::plain
+                                                  : scanpath::base;
 #if defined(ZARVIT_MASK_AVX2)
     return processor_has_avx2() ? scanpath::avx2 : scanpath::base;
 #else
