@@ -18,6 +18,12 @@ bool zarvit_plain(zarvit_state &z, const char *p, const char *end, console &con)
                 return false;
             continue;
         }
+        // A line of one character has nothing more to look for.
+        if (*p == '\n') {
+            zarvit_lineend(z);
+            ++p;
+            continue;
+        }
         const char *lf = static_cast<const char *>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
         zarvit_rest(z, p, lf ? lf : end);
         if (!lf)
