@@ -1,7 +1,9 @@
 #include "common/dostext.h"
 
+#include "common/bytemask.h"
 #include "common/squeeze.h"
 
+#include <bit>
 #include <cerrno>
 #include <cstring>
 
@@ -9,7 +11,7 @@ void dostext_init(dostext &f, readfn read, void *ctx, nulrule nul)
 {
     f.read = read;
     f.ctx = ctx;
-    f.pos = f.end = f.block;
+    f.pos = f.end = f.lines = f.block;
     f.done = false;
     f.err = 0;
     f.nul = nul;
@@ -19,22 +21,17 @@ void dostext_init(dostext &f, readfn read, void *ctx, nulrule nul)
 
 namespace {
 
-const char *find(const char *p, const char *end, char c)
+// The end of the last line end in [p, end), or null: 64 bytes a step from
+// the end, since a line longer than a block has none.
+const char *afterlast(const char *p, const char *end)
 {
-    return static_cast<const char *>(std::memchr(p, c, static_cast<std::size_t>(end - p)));
-}
-
-// The first byte of [p, end) that the cleaning leaves out, or end.
-const char *firstdrop(const dostext &f, const char *p, const char *end)
-{
-    const char *cr = find(p, end, '\r');
-    const char *stop = cr ? cr : end;
-    if (f.nul == nulrule::keep)
-        return stop;
-    for (const char *z = p; (z = find(z, stop, '\0')) != nullptr; ++z)
-        if (f.nul == nulrule::drop || !startsline(f, z))
-            return z;
-    return stop;
+    for (; end - p >= static_cast<std::ptrdiff_t>(mask_span); end -= mask_span)
+        if (bytemask m = bytes_equal(end - mask_span, '\n'))
+            return end - std::countl_zero(m);
+    while (end > p)
+        if (*--end == '\n')
+            return end + 1;
+    return nullptr;
 }
 
 // Squeezes [from, end) of the block, whose first byte is one to leave out,
@@ -47,27 +44,19 @@ char *squeeze(dostext &f, char *from, const char *end)
 }
 
 // Cleans the n bytes just read at from: cut at a Ctrl-Z, their carriage
-// returns and the NULs the rule lets go left out.  Returns the new end.
-char *clean(dostext &f, char *from, std::size_t n)
+// returns and the NULs the rule lets go left out.  Returns the new end, and
+// in whole the end of their last line end (null when none).
+char *clean(dostext &f, char *from, std::size_t n, const char *&whole)
 {
-    const char *end = from + n;
-    if (const char *z = find(from, end, 0x1a)) {
-        end = z;
-        f.done = true;
-    }
-    const char *drop = firstdrop(f, from, end);
-    if (drop == end)
-        return const_cast<char *>(end);
-    return squeeze(f, const_cast<char *>(drop), end);
-}
-
-// The end of the last line end in [p, end), or null.
-const char *afterlast(const char *p, const char *end)
-{
-    while (end > p)
-        if (*--end == '\n')
-            return end + 1;
-    return nullptr;
+    blockscan r = scan_block(f, from, from + n);
+    f.done = f.done || r.ctrlz != from + n;
+    whole = r.lines;
+    if (!r.drop)
+        return const_cast<char *>(r.ctrlz);
+    char *end = squeeze(f, const_cast<char *>(r.drop), r.ctrlz);
+    // The last line end moved with the squeeze: it is near the end.
+    whole = afterlast(from, end);
+    return end;
 }
 
 } // namespace
@@ -80,7 +69,7 @@ bool dostext_fill(dostext &f)
     if (n > 0)
         std::memmove(f.block, f.end, n);
     f.held = 0;
-    f.pos = f.end = f.block;
+    f.pos = f.end = f.lines = f.block;
     const char *whole = nullptr;
     // Read until a line ends or the block is full; a block of nothing but
     // carriage returns cleans to nothing, so reading goes on.
@@ -93,9 +82,9 @@ bool dostext_fill(dostext &f)
             break;
         }
         char *from = f.block + n;
-        char *to = clean(f, from, static_cast<std::size_t>(r));
+        char *to = clean(f, from, static_cast<std::size_t>(r), whole);
         n = static_cast<std::size_t>(to - f.block);
-        if ((whole = afterlast(from, to)) != nullptr)
+        if (whole)
             break;
     }
     // Everything goes at the end of the file, and when one line fills the
@@ -106,5 +95,6 @@ bool dostext_fill(dostext &f)
         last = whole;
     }
     f.end = last;
+    f.lines = whole ? whole : f.block;
     return f.end > f.pos;
 }

@@ -23,6 +23,8 @@ struct dostext {
     const char *pos;   // next unread byte of the cleaned block
     const char *end;   // the end of its last whole line, but at the end of
                        // the file or inside a line longer than a block
+    const char *lines; // the end of its last whole line in any case (pos
+                       // when it holds none)
     bool done;         // end of file, Ctrl-Z or a read error: read no more
     int err;           // errno of a failed read, 0 if none
     nulrule nul;

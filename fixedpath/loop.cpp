@@ -675,9 +675,7 @@ void ZARVIT_LOOP_ENTRY(run_mellox)(dostext &src, console &con)
         }
         // Only the end of the file, or a line longer than a block, leaves
         // the block without a line end at its end.
-        const char *whole = end;
-        while (whole > p && whole[-1] != '\n')
-            --whole;
+        const char *whole = src.lines > p ? src.lines : p;
         while (p < whole) {
             // While input may come, a line with a 3 takes the plain
             // interpreter, which waits for it.

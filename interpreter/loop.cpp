@@ -433,17 +433,19 @@ void ZARVIT_LOOP_ENTRY(run_zarvit)(dostext &src, console &con)
         const char *p = src.pos, *end = src.end;
         // The rest of a line longer than a block.
         if (b.z.nl != 1) {
-            const char *lf = static_cast<const char *>(std::memchr(p, '\n', end - p));
+            // A block with no line end at all is the middle of such a
+            // line: the reader has looked already.
+            const char *lf = src.lines == src.block ? nullptr : static_cast<const char *>(std::memchr(p, '\n', end - p));
             const char *next = lf ? lf + 1 : end;
-            if (!zarvit_plain(b.z, p, next, con))
+            if (!lf)
+                zarvit_rest(b.z, p, end);
+            else if (!zarvit_plain(b.z, p, next, con))
                 return;
             p = next;
         }
         // Only the end of the file, or a line longer than a block, leaves
         // the block without a line end at its end.
-        const char *whole = end;
-        while (whole > p && whole[-1] != '\n')
-            --whole;
+        const char *whole = src.lines > p ? src.lines : p;
         if (!runblock(b, fx.by, p, whole, con) || !zarvit_plain(b.z, whole, end, con))
             return;
         b.check();
