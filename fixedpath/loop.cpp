@@ -507,13 +507,16 @@ struct views {
     std::size_t len[3];
 };
 
-// The width of the look at the marks from a line's start (at least 57 of
-// them, from marks_from): a line whose first 1 or end lies further takes
-// the plain code.  Added to that offset, it shows such a line in the bits
-// from copy_width up, as a print or a recording too long for the fixed
-// copies does.
-constexpr std::size_t look_slack = 7;
-static_assert(56 + look_slack < copy_width && 57 + look_slack >= copy_width);
+// The reach of a look at the marks (marks_from shows at least 57 of them
+// exactly): two looks find a line's first 1 or end up to 112 bytes from
+// its start, and a line whose first stop lies further takes the plain
+// interpreter.  Added to that offset and halved, it shows such a line in
+// the bits from copy_width up, as a print or a recording too long for the
+// fixed copies does.
+constexpr std::size_t look_span = 56;
+constexpr std::size_t look_slack = 15;
+static_assert((2 * look_span + look_slack) >> 1 < copy_width &&
+              (2 * look_span + 1 + look_slack) >> 1 >= copy_width);
 
 // Runs the lines of segment s from line i on with the straight-line code,
 // while the output block surely has room for them, up to the first that
@@ -543,11 +546,15 @@ static_assert(56 + look_slack < copy_width && 57 + look_slack >= copy_width);
         const outcome &o = a.out[lfstate(*line)];
         // The line's first 1 or its line end, whichever comes first: the
         // recording follows it, the line end included.
-        std::size_t k = lowmark(marks_from(stops, start));
+        // A second look from 56 on, taken when the first finds nothing
+        // (a comment line longer than it), so that such lines stay here.
+        std::size_t k1 = lowmark(marks_from(stops, start));
+        std::size_t k2 = look_span + lowmark(marks_from(stops, start + look_span));
+        std::size_t k = k1 < look_span ? k1 : k2;
         std::uint32_t from = start + static_cast<std::uint32_t>(k) + 1;
         std::size_t n = lf + 1 - from;
         std::size_t p0 = v.len[o.print[0]], p1 = v.len[o.print[1]];
-        if ((p0 | p1 | n | (k + look_slack)) >= copy_width)
+        if ((p0 | p1 | n | (k + look_slack) >> 1) >= copy_width)
             break;
         loop_isa::copy_fixed<copy_width>(out, v.text[o.print[0]]);
         out += p0;
