@@ -1,9 +1,7 @@
 #include "common/dostext.h"
 
-#include "common/bytemask.h"
 #include "common/squeeze.h"
 
-#include <bit>
 #include <cerrno>
 #include <cstring>
 
@@ -21,19 +19,6 @@ void dostext_init(dostext &f, readfn read, void *ctx, nulrule nul)
 
 namespace {
 
-// The end of the last line end in [p, end), or null: 64 bytes a step from
-// the end, since a line longer than a block has none.
-const char *afterlast(const char *p, const char *end)
-{
-    for (; end - p >= static_cast<std::ptrdiff_t>(mask_span); end -= mask_span)
-        if (bytemask m = bytes_equal(end - mask_span, '\n'))
-            return end - std::countl_zero(m);
-    while (end > p)
-        if (*--end == '\n')
-            return end + 1;
-    return nullptr;
-}
-
 // Squeezes [from, end) of the block, whose first byte is one to leave out,
 // into place, from a copy in the spare block.  Returns the new end.
 char *squeeze(dostext &f, char *from, const char *end)
@@ -43,19 +28,52 @@ char *squeeze(dostext &f, char *from, const char *end)
     return squeeze_into(f, from, f.spare, f.spare + n);
 }
 
+const char *find(const char *p, const char *end, char c)
+{
+    return static_cast<const char *>(std::memchr(p, c, static_cast<std::size_t>(end - p)));
+}
+
+// The first byte of [p, end) that the cleaning may leave out, or null: a
+// search for each kind, since the C library's searches pass bytes faster
+// than one look for all three.  A NUL that starts a line after a carriage
+// return counts: the squeeze decides it exactly.
+const char *firstdrop(const dostext &f, const char *p, const char *end)
+{
+    const char *cr = find(p, end, '\r');
+    const char *stop = cr ? cr : end;
+    if (f.nul != nulrule::keep)
+        for (const char *z = p; (z = find(z, stop, '\0')) != nullptr; ++z)
+            if (f.nul == nulrule::drop || !startsline(f, z))
+                return z;
+    return cr;
+}
+
 // Cleans the n bytes just read at from: cut at a Ctrl-Z, their carriage
 // returns and the NULs the rule lets go left out.  Returns the new end, and
 // in whole the end of their last line end (null when none).
 char *clean(dostext &f, char *from, std::size_t n, const char *&whole)
 {
-    blockscan r = scan_block(f, from, from + n);
-    f.done = f.done || r.ctrlz != from + n;
-    whole = r.lines;
-    if (!r.drop)
-        return const_cast<char *>(r.ctrlz);
-    char *end = squeeze(f, const_cast<char *>(r.drop), r.ctrlz);
-    // The last line end moved with the squeeze: it is near the end.
-    whole = afterlast(from, end);
+    // A piece at a time, so that each search after the first reads what
+    // the one before brought into the nearest cache.
+    constexpr std::size_t piece = 16 * 1024;
+    char *end = from + n;
+    for (char *p = from; p < end; p += piece) {
+        char *stop = end - p > static_cast<std::ptrdiff_t>(piece) ? p + piece : end;
+        if (const char *z = find(p, stop, 0x1a)) {
+            end = stop = const_cast<char *>(z);
+            f.done = true;
+        }
+        if (const char *drop = firstdrop(f, p, stop)) {
+            // The rest is squeezed whole: cut at a Ctrl-Z first.
+            if (const char *z = f.done ? nullptr : find(stop, end, 0x1a)) {
+                end = const_cast<char *>(z);
+                f.done = true;
+            }
+            end = squeeze(f, const_cast<char *>(drop), end);
+            break;
+        }
+    }
+    whole = lastline(from, end);
     return end;
 }
 

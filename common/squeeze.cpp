@@ -8,58 +8,17 @@
 
 ZARVIT_LOOP_BITS_BEGIN
 
-// The chunks are looked at for all three at once, so that a block clean
-// of all but its line ends costs one pass.
-blockscan ZARVIT_LOOP_ENTRY(scan_block)(const dostext &f, const char *p, const char *end)
+// 64 bytes a step from the end, a chunk with no line end at one test:
+// only a line longer than a block has none for long.
+const char *ZARVIT_LOOP_ENTRY(lastline)(const char *p, const char *end)
 {
-    const bool nuls = f.nul != nulrule::keep;
-    const bool starts = f.nul == nulrule::keep_line_starts;
-    blockscan r{end, nullptr, nullptr};
-    bytemask after_lf = startsline(f, p);
-    for (; end - p >= static_cast<std::ptrdiff_t>(mask_span); p += mask_span) {
-        // Most chunks of a long line hold no control byte at all.
-        if (loop_isa::bytes_between(p, '\0', 0x1a) == 0) {
-            after_lf = 0;
-            continue;
-        }
-        bytemask lf = loop_isa::bytes_equal(p, '\n');
-        bytemask drop = loop_isa::bytes_equal(p, '\r');
-        if (nuls) {
-            bytemask nul = loop_isa::bytes_equal(p, '\0');
-            if (starts)
-                nul &= ~(lf << 1 | after_lf);
-            drop |= nul;
-        }
-        bytemask z = loop_isa::bytes_equal(p, 0x1a);
-        if (z != 0) {
-            // Nothing from the Ctrl-Z on is read.
-            bytemask before = (bytemask{1} << lowmark(z)) - 1;
-            lf &= before;
-            drop &= before;
-            r.ctrlz = p + lowmark(z);
-        }
-        if (drop != 0 && !r.drop)
-            r.drop = p + lowmark(drop);
-        if (lf != 0)
-            r.lines = p + mask_span - std::countl_zero(lf);
-        if (z != 0)
-            return r;
-        after_lf = lf >> 63;
-    }
-    for (; p < end; ++p) {
-        char c = *p;
-        if (c == 0x1a) {
-            r.ctrlz = p;
-            return r;
-        }
-        bool nul = c == '\0' && nuls && !(starts && after_lf);
-        if ((c == '\r' || nul) && !r.drop)
-            r.drop = p;
-        after_lf = c == '\n';
-        if (after_lf)
-            r.lines = p + 1;
-    }
-    return r;
+    for (; end - p >= static_cast<std::ptrdiff_t>(mask_span); end -= mask_span)
+        if (bytemask m = loop_isa::sparse_equal(end - mask_span, '\n'))
+            return end - std::countl_zero(m);
+    while (end > p)
+        if (*--end == '\n')
+            return end + 1;
+    return nullptr;
 }
 
 // A chunk goes as one copy when it holds nothing to drop, and as a copy a
@@ -128,15 +87,15 @@ char *ZARVIT_LOOP_ENTRY(squeeze_into)(const dostext &f, char *out, const char *i
 ZARVIT_LOOP_END
 
 #if !defined(ZARVIT_LOOP_AVX2)
-blockscan scan_block_avx2(const dostext &f, const char *p, const char *end);
+const char *lastline_avx2(const char *p, const char *end);
 
-blockscan scan_block(const dostext &f, const char *p, const char *end)
+const char *lastline(const char *p, const char *end)
 {
 #if defined(ZARVIT_MASK_AVX2)
     if (scan_choice().path == scanpath::avx2)
-        return scan_block_avx2(f, p, end);
+        return lastline_avx2(p, end);
 #endif
-    return scan_block_base(f, p, end);
+    return lastline_base(p, end);
 }
 
 char *squeeze_into_avx2(const dostext &f, char *out, const char *in, const char *stop);

@@ -23,18 +23,8 @@ inline bool keeps(const dostext &f, char c, const char *out)
     return f.nul == nulrule::keep_line_starts && startsline(f, out);
 }
 
-// What one look at the bytes of [p, end), just read into the block, finds:
-// the first Ctrl-Z (or end), the first byte before it that the cleaning
-// may leave out (or null), and the end of the last line end before it (or
-// null).  A NUL that may start a line past a carriage return counts as
-// one to leave out: the squeeze decides it exactly.
-struct blockscan {
-    const char *ctrlz;
-    const char *drop;
-    const char *lines;
-};
-
-blockscan scan_block(const dostext &f, const char *p, const char *end);
+// The end of the last line end in [p, end), or null.
+const char *lastline(const char *p, const char *end);
 
 // Copies the bytes of [in, stop) that the cleaning keeps to out, in the
 // block, and returns the end of what it kept.  The copy may store up to 64
