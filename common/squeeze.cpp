@@ -53,6 +53,11 @@ char *ZARVIT_LOOP_ENTRY(squeeze_into)(const dostext &f, char *out, const char *i
         }
         after_lf = in[mask_span - 1] == '\n';
         after_cr = cr >> 63;
+        // Many to drop (a NUL beside every character): packed.
+        if (std::popcount(drop) > 8) {
+            out = loop_isa::pack_kept(out, in, ~drop);
+            continue;
+        }
         if ((drop & drop << 1) == 0) {
             // Lone bytes to drop (a carriage return a line): a copy up to
             // each, and one for the rest.
