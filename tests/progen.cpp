@@ -54,9 +54,12 @@ struct builder {
 
     std::size_t pick(std::size_t lo, std::size_t hi) { return r.between(lo, hi); }
     std::size_t width() { return widths[r.below(std::size(widths))]; }
-    // d in [-k, k] added to n, never below 0.
+    // n give or take k, never below 0: half of them within one of n,
+    // where a limit is met exactly.
     std::size_t near(std::size_t n, std::size_t k)
     {
+        if (r.percent(50))
+            k = std::min<std::size_t>(k, 1);
         std::size_t d = r.below(2 * k + 1);
         return n + d < k ? 0 : n + d - k;
     }
@@ -229,6 +232,8 @@ struct builder {
     void limits()
     {
         std::size_t w = width();
+        // From an empty buffer1, so that the lengths meet where aimed.
+        op('2');
         if (mellox()) {
             // A staged line near its cap, or a short line handed to
             // buffer2 and a long one printed with it.
@@ -443,13 +448,17 @@ generated generate(lang l, shape s, std::uint64_t seed)
             b.any(len);
             if (r.percent(10))
                 b.limits();
+            for (std::size_t m = r.percent(50) ? b.pick(2, 8) : 0; m > 0; --m)
+                b.any(b.pick(0, 6));
         }
         break;
     case shape::limits_meeting:
+        // Among short lines, most of them acting, so that the loops take
+        // these lines on their fast code rather than walk them.
         for (std::size_t n = b.pick(20, 80); n > 0; --n) {
             b.limits();
-            for (std::size_t m = b.pick(0, 3); m > 0; --m)
-                b.any(b.length());
+            for (std::size_t m = b.pick(8, 30); m > 0; --m)
+                b.any(r.percent(90) ? b.pick(0, 6) : b.length());
         }
         break;
     case shape::segment_edges:
