@@ -21,7 +21,11 @@ foreach(exe IN LISTS EXES)
   math(EXPR last "${count} - 1")
   foreach(i RANGE ${last})
     string(JSON command ERROR_VARIABLE none GET "${json}" tests ${i} command ${at})
-    if(command STREQUAL exe)
+    # A test that runs the whole program, with no filter for one case (as
+    # the runs on the baseline path do), registers no case.
+    math(EXPR after "${at} + 1")
+    string(JSON filter ERROR_VARIABLE none GET "${json}" tests ${i} command ${after})
+    if(command STREQUAL exe AND filter MATCHES "^--gtest_filter=")
       string(JSON name GET "${json}" tests ${i} name)
       list(APPEND registered "${name}")
     endif()
