@@ -15,20 +15,29 @@ endif()
 string(JSON count LENGTH "${json}" tests)
 # A cross build's test commands start with the emulator that runs them.
 list(LENGTH EMULATOR at)
+# The tests that run one case of one of the programs, by program, from one
+# pass over the listing: each lookup parses all of it again.  A test that
+# runs a whole program, with no filter for one case (as the runs on the
+# baseline path do), registers no case.
+math(EXPR last "${count} - 1")
+math(EXPR after "${at} + 1")
+foreach(i RANGE ${last})
+  string(JSON command ERROR_VARIABLE none GET "${json}" tests ${i} command ${at})
+  list(FIND EXES "${command}" k)
+  if(k LESS 0)
+    continue()
+  endif()
+  string(JSON filter ERROR_VARIABLE none GET "${json}" tests ${i} command ${after})
+  if(filter MATCHES "^--gtest_filter=")
+    string(JSON name GET "${json}" tests ${i} name)
+    list(APPEND registered_${k} "${name}")
+  endif()
+endforeach()
+
 set(problems "")
 foreach(exe IN LISTS EXES)
-  set(registered "")
-  math(EXPR last "${count} - 1")
-  foreach(i RANGE ${last})
-    string(JSON command ERROR_VARIABLE none GET "${json}" tests ${i} command ${at})
-    # A run of the whole program (on another path, say) is no case.
-    math(EXPR next "${at} + 1")
-    string(JSON filter ERROR_VARIABLE none GET "${json}" tests ${i} command ${next})
-    if(command STREQUAL exe AND filter MATCHES "^--gtest_filter=")
-      string(JSON name GET "${json}" tests ${i} name)
-      list(APPEND registered "${name}")
-    endif()
-  endforeach()
+  list(FIND EXES "${exe}" k)
+  set(registered "${registered_${k}}")
 
   execute_process(COMMAND ${EMULATOR} ${exe} --gtest_list_tests OUTPUT_VARIABLE listing RESULT_VARIABLE status)
   if(NOT status EQUAL 0)

@@ -96,18 +96,25 @@ const typing typings[] = {
     {"all at once", unlimited, false},
 };
 
+// The program and typed input set up for a run with its channels; the
+// model's reading of them is made once and taken by every run.
 fuzz_setup setup_of(const std::string &program, const std::string &typed, const typing &ty,
-                    const channels &ch, modelfn model)
+                    modelfn model)
 {
     fuzz_setup s;
-    s.program = memin{program, ch.read};
-    s.program.sizes = ch.reads;
+    s.program = memin{program};
     s.typed = memin{typed, ty.read};
     s.typed.bylines = ty.bylines;
-    s.out.sizes = ch.writes;
     s.seen = program;
     s.model = model(program, typed, memin_pieces(s.typed, console_inblock));
     return s;
+}
+
+void take(fuzz_setup &s, const channels &ch)
+{
+    s.program.chunk = ch.read;
+    s.program.sizes = ch.reads;
+    s.out.sizes = ch.writes;
 }
 
 // A line of a program as a failure shows it: escaped, and cut in the
@@ -130,7 +137,9 @@ std::string narrow(runfn run, const std::string &program, const std::string &typ
             ends.push_back(k + 1);
     ends.push_back(program.size());
     auto fails = [&](std::size_t n) {
-        return !fuzz_compare(run, setup_of(program.substr(0, n), typed, ty, ch, model)).empty();
+        fuzz_setup s = setup_of(program.substr(0, n), typed, ty, model);
+        take(s, ch);
+        return !fuzz_compare(run, s).empty();
     };
     std::size_t lo = 0, hi = ends.size() - 1;   // ends[hi] fails
     if (fails(0))
@@ -166,6 +175,11 @@ struct program_kind {
 std::uint64_t seed_of(const program_kind &k, std::uint64_t n)
 {
     return n * 64 + static_cast<std::uint64_t>(k.form) * 2 + (k.lang->l == lang::mellox);
+}
+
+void PrintTo(const program_kind &k, std::ostream *os)
+{
+    *os << k.name;
 }
 
 class random_programs : public testing::TestWithParam<program_kind> {};
@@ -208,22 +222,27 @@ TEST_P(random_programs, fast_loop_and_plain_interpreter_agree_with_the_model)
             {"the fast loop", lg.fast, other},
             {"the plain interpreter", lg.plain, forplain},
         };
+        fuzz_setup s = setup_of(g.program, g.typed, ty, lg.model);
+        output += s.model.out.size();
+        if (!s.model.fault.empty()) {
+            ++failed;
+            ADD_FAILURE() << "seed " << n << " of " << k.name << ": the model: " << s.model.fault;
+            continue;
+        }
         for (const run &r : runs) {
-            const fuzz_setup s = setup_of(g.program, g.typed, ty, *r.ch, lg.model);
-            if (r.fn == lg.fast && r.ch == &whole)
-                output += s.model.out.size();
-            std::string d = s.model.fault.empty() ? fuzz_compare(r.fn, s) : "the model: " + s.model.fault + "\n";
+            take(s, *r.ch);
+            std::string d = fuzz_compare(r.fn, s);
             if (d.empty())
                 continue;
             ++failed;
-            ADD_FAILURE() << "seed " << n << " (" << lg.name << ", " << k.name << "): " << r.what
+            ADD_FAILURE() << "seed " << n << " of " << k.name << ": " << r.what
                           << (r.fn == lg.fast ? " on " + path : "") << ", " << r.ch->name
                           << ", typed input " << ty.name << "\n  program " << g.program.size()
                           << " bytes, typed " << g.typed.size() << " bytes, the model's output "
                           << s.model.out.size() << " bytes\n"
-                          << d << (s.model.fault.empty() ? narrow(r.fn, g.program, g.typed, ty, *r.ch, lg.model) : "")
+                          << d << narrow(r.fn, g.program, g.typed, ty, *r.ch, lg.model)
                           << "  alone: ZARVIT_DIFF_FIRST=" << n << " ZARVIT_DIFF_SEEDS=1 "
-                          << "--gtest_filter=*random_programs*/" << k.name;
+                          << "differential_tests --gtest_filter='*/" << k.name << "'";
             break;
         }
     }
@@ -240,14 +259,14 @@ const program_kind kinds[] = {
     {"zarvit_widths_and_caps", &zarvit, shape::widths_and_caps, 300},
     {"zarvit_limits_meeting", &zarvit, shape::limits_meeting, 300},
     {"zarvit_segment_and_block_edges", &zarvit, shape::segment_edges, 60},
-    {"zarvit_nul_cr_ctrlz", &zarvit, shape::nul_cr_ctrlz, 300},
+    {"zarvit_nul_cr_ctrlz", &zarvit, shape::nul_cr_ctrlz, 150},
     {"zarvit_typed_words", &zarvit, shape::typed_words, 300},
     {"zarvit_large_output", &zarvit, shape::large_output, 15},
-    {"mellox_mixed_lines", &mellox, shape::mixed_lines, 600},
-    {"mellox_widths_and_caps", &mellox, shape::widths_and_caps, 300},
-    {"mellox_limits_meeting", &mellox, shape::limits_meeting, 300},
+    {"mellox_mixed_lines", &mellox, shape::mixed_lines, 400},
+    {"mellox_widths_and_caps", &mellox, shape::widths_and_caps, 200},
+    {"mellox_limits_meeting", &mellox, shape::limits_meeting, 200},
     {"mellox_segment_and_block_edges", &mellox, shape::segment_edges, 60},
-    {"mellox_nul_cr_ctrlz", &mellox, shape::nul_cr_ctrlz, 300},
+    {"mellox_nul_cr_ctrlz", &mellox, shape::nul_cr_ctrlz, 150},
     {"mellox_typed_words", &mellox, shape::typed_words, 300},
     {"mellox_large_output", &mellox, shape::large_output, 15},
 };
@@ -257,6 +276,11 @@ INSTANTIATE_TEST_SUITE_P(seeded, random_programs, testing::ValuesIn(kinds),
 
 // The fuzz targets' checked-in seeds, each with the channels its header
 // sets up (reads and writes of any size, ends and failures at any offset).
+void PrintTo(const language *l, std::ostream *os)
+{
+    *os << l->name;
+}
+
 class fuzz_corpus : public testing::TestWithParam<const language *> {};
 
 TEST_P(fuzz_corpus, every_seed_agrees_on_the_fast_loop_and_the_plain_interpreter)

@@ -48,14 +48,18 @@ struct builder {
     unsigned nulstart;   // lines that start with a NUL
     unsigned digits;     // text bytes that are digits
     unsigned odd;        // text bytes that are controls or above 0x7f
+    bool dense = false;  // short acting lines throughout, so no segment is walked
 
     bool mellox() const { return l == lang::mellox; }
 
     std::size_t pick(std::size_t lo, std::size_t hi) { return r.between(lo, hi); }
     std::size_t width() { return widths[r.below(std::size(widths))]; }
-    // d in [-k, k] added to n, never below 0.
+    // n give or take k, never below 0: half of them within one of n,
+    // where a limit is met exactly.
     std::size_t near(std::size_t n, std::size_t k)
     {
+        if (r.percent(50))
+            k = std::min<std::size_t>(k, 1);
         std::size_t d = r.below(2 * k + 1);
         return n + d < k ? 0 : n + d - k;
     }
@@ -106,7 +110,7 @@ struct builder {
             n = near(width(), 3);
         else if (k < 85)
             n = pick(240, 270);
-        else if (k < 98)
+        else if (k < 99)
             n = pick(13, 200);
         else
             n = pick(16370, 16400);
@@ -228,6 +232,8 @@ struct builder {
     void limits()
     {
         std::size_t w = width();
+        // From an empty buffer1, so that the lengths meet where aimed.
+        op('2');
         if (mellox()) {
             // A staged line near its cap, or a short line handed to
             // buffer2 and a long one printed with it.
@@ -298,40 +304,46 @@ struct builder {
                static_cast<std::size_t>(std::count(prog.begin() + static_cast<std::ptrdiff_t>(start), prog.end(), '\r'));
     }
 
-    // n bytes of lines that do nothing, each of len bytes with its line
-    // end (the last one shorter): no CR, so the offsets stay where they
-    // were aimed.
-    void pad(std::size_t n, std::size_t len)
+    // n bytes of lines, each of len bytes with its line end (the last one
+    // shorter), no CR among them, so that the offsets stay where they were
+    // aimed.  Lines that do nothing, or with dense set short acting lines,
+    // so that the loop that meets the edge classifies its segments rather
+    // than walks them: it walks where acting lines are few.
+    void pad(std::size_t n, std::size_t len, bool dense)
     {
-        static const char first[] = "#0789 .xZ";
+        static const char inert[] = "#0789 .xZ";
+        static const char acting[] = "12456";
         while (n > 0) {
             std::size_t k = std::min(n, len);
+            char c = dense ? acting[r.below(mellox() ? 4 : 5)] : inert[r.below(sizeof inert - 1)];
             if (k == 1)
                 prog += "\n";
             else
-                prog += led(first[r.below(sizeof first - 1)], k - 2, true) + '\n';
+                prog += led(c, k - 2, true) + '\n';
             n -= k;
         }
     }
 
-    // Pads with lines that do nothing so that the next line starts d bytes
-    // before the edge of a 4 KiB segment or of a 64 KiB block.
+    // Pads so that the next line starts d bytes before the edge of a 4 KiB
+    // segment (the next one, or one of the two after it) or of a 64 KiB
+    // block.
     void pad_to_edge(std::size_t d, bool block)
     {
         static const std::size_t lens[] = {1, 2, 3, 17, 40, 63, 64, 65, 100, 127, 200, 255, 1000, 4095, 5000};
-        std::size_t len = r.percent(60) ? lens[r.below(std::size(lens))] : pick(1, 300);
+        bool dense = this->dense || r.percent(50);
+        std::size_t len = dense ? pick(2, 32) : r.percent(60) ? lens[r.below(std::size(lens))] : pick(1, 300);
         std::size_t raw = prog.size() % gen_block, left = gen_block - raw;
         std::size_t p = left >= d ? left - d : left + gen_block - d;
         if (!block) {
             std::size_t off = block_offset();
-            std::size_t edge = (off / gen_segment + 1 + r.below(3)) * gen_segment;
+            std::size_t edge = (off / gen_segment + 1 + (r.percent(50) ? 0 : r.below(3))) * gen_segment;
             if (edge < off + d)
                 edge += gen_segment;
             // A segment's edge past the block's end is the block's edge.
             if (edge - d - off < left)
                 p = edge - d - off;
         }
-        pad(p, len);
+        pad(p, len, dense);
     }
 
     // A line that starts d bytes before an edge and runs across it.
@@ -436,20 +448,27 @@ generated generate(lang l, shape s, std::uint64_t seed)
             b.any(len);
             if (r.percent(10))
                 b.limits();
+            for (std::size_t m = r.percent(50) ? b.pick(2, 8) : 0; m > 0; --m)
+                b.any(b.pick(0, 6));
         }
         break;
     case shape::limits_meeting:
+        // Among short lines, most of them acting, so that the loops take
+        // these lines on their fast code rather than walk them.
         for (std::size_t n = b.pick(20, 80); n > 0; --n) {
             b.limits();
-            for (std::size_t m = b.pick(0, 3); m > 0; --m)
-                b.any(b.length());
+            for (std::size_t m = b.pick(8, 30); m > 0; --m)
+                b.any(r.percent(90) ? b.pick(0, 6) : b.length());
         }
         break;
     case shape::segment_edges:
+        // Where lines are short and most act, the loops take every
+        // segment where it starts, at the edges aimed at.
+        b.dense = r.percent(40);
         for (std::size_t n = b.pick(3, 12); n > 0; --n) {
             b.straddle(b.edge_distance());
             for (std::size_t m = b.pick(10, 100); m > 0; --m)
-                b.any(r.percent(70) ? b.pick(0, 10) : b.length());
+                b.any(b.dense || r.percent(70) ? b.pick(0, 10) : b.length());
         }
         if (r.percent(50))
             b.end_past_edge();

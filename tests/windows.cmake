@@ -6,6 +6,7 @@
 target_sources(unit_tests PRIVATE host_win_test.cpp)
 # Wine finds no MinGW runtime DLLs, and a Windows machine has none either.
 target_link_options(unit_tests PRIVATE -static)
+target_link_options(differential_tests PRIVATE -static)
 # A Windows parent that starts a program without one of its standard
 # streams, for the process tests.
 add_executable(nostd_win nostd_win.cpp)
@@ -46,6 +47,14 @@ if(avx2_loops)
   list(APPEND path_tests unit_tests_on_the_baseline_path)
 endif()
 
+# The differential check likewise, as one test on each path.
+add_test(NAME differential_tests COMMAND differential_tests)
+list(APPEND path_tests differential_tests)
+if(avx2_loops)
+  add_test(NAME differential_tests_on_the_baseline_path COMMAND differential_tests)
+  list(APPEND path_tests differential_tests_on_the_baseline_path)
+endif()
+
 add_test(NAME windows_programs
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/wine_test.sh ${wine}
           $<TARGET_FILE:zarvit> $<TARGET_FILE:mellox> $<TARGET_FILE:quipner>
@@ -65,11 +74,14 @@ set_tests_properties(windows_console PROPERTIES TIMEOUT 60)
 
 set_tests_properties(${path_tests} windows_console windows_programs windows_zip PROPERTIES
   FIXTURES_REQUIRED wine)
-set_tests_properties(wine_start wine_stop unit_tests windows_programs windows_zip PROPERTIES
-  ENVIRONMENT "${wine_env}")
+set_tests_properties(wine_start wine_stop unit_tests differential_tests windows_programs windows_zip
+  PROPERTIES ENVIRONMENT "${wine_env}")
+set_tests_properties(differential_tests PROPERTIES LABELS differential TIMEOUT 300)
 if(avx2_loops)
   set_tests_properties(unit_tests_on_the_baseline_path PROPERTIES
     ENVIRONMENT "${wine_env};ZARVIT_SIMD=sse2")
+  set_tests_properties(differential_tests_on_the_baseline_path PROPERTIES
+    ENVIRONMENT "${wine_env};ZARVIT_SIMD=sse2" LABELS differential TIMEOUT 300)
 endif()
 set_tests_properties(windows_console PROPERTIES ENVIRONMENT "${wine_env}")
 
