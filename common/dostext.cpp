@@ -1,5 +1,7 @@
 #include "common/dostext.h"
 
+#include "common/bom.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -11,6 +13,38 @@ void dostext_init(dostext &f, readfn read, void *ctx)
     f.pos = f.end = f.block;
     f.done = false;
     f.err = 0;
+    f.head = true;
+    f.refused = nullptr;
+}
+
+// The file's first bytes, read until there are enough to tell a byte-order
+// mark (a mark may arrive a byte per read), a Ctrl-Z has ended the file or
+// it has ended, then with a UTF-8 mark taken off.  Returns the count left,
+// as a read would.
+static long readhead(dostext &f)
+{
+    f.head = false;
+    std::size_t n = 0;
+    while (n < bom_longest && !std::memchr(f.block, 0x1a, n)) {
+        long r = f.read(f.ctx, f.block + n, sizeof f.block - n);
+        if (r <= 0) {
+            // The bytes before an end or a failure still count; the
+            // failure is reported after them, as for any other block.
+            f.done = true;
+            if (r < 0)
+                f.err = errno ? errno : EIO;
+            break;
+        }
+        n += static_cast<std::size_t>(r);
+    }
+    bom b = bom_check(f.block, n);
+    if (b.refusal) {
+        f.refused = b.refusal;
+        f.done = true;
+        return 0;
+    }
+    std::memmove(f.block, f.block + b.skip, n - b.skip);
+    return static_cast<long>(n - b.skip);
 }
 
 // Drops the carriage returns of block[0..n) in place, the first of them
@@ -65,7 +99,7 @@ bool dostext_fill(dostext &f)
     f.pos = f.end = f.block;
     // A block of nothing but carriage returns cleans to nothing: read on.
     while (!f.done) {
-        long r = f.read(f.ctx, f.block, sizeof f.block);
+        long r = f.head ? readhead(f) : f.read(f.ctx, f.block, sizeof f.block);
         if (r <= 0) {
             f.done = true;
             if (r < 0)
@@ -74,7 +108,8 @@ bool dostext_fill(dostext &f)
         }
         bool ctrlz = false;
         std::size_t n = clean(f.block, static_cast<std::size_t>(r), ctrlz);
-        f.done = ctrlz;
+        if (ctrlz)
+            f.done = true;
         if (n > 0) {
             f.end = f.block + n;
             return true;

@@ -209,7 +209,11 @@ int fuzz_loop(const std::uint8_t *data, std::size_t size, runfn run, modelfn mod
     // unless a Ctrl-Z comes first or lost output ended the run; the input
     // only when an opcode 3 met its end while output still worked.  Neither
     // is read again after its end.
-    int wants = seen.find('\x1a') == std::string::npos ? end_error(p) : 0;
+    // A file refused for its byte-order mark is read only as far as the
+    // mark's 4 bytes, or to an end or a Ctrl-Z before them.
+    bool ctrlz = seen.find('\x1a') != std::string::npos;
+    bool headonly = !m.refused.empty() && (seen.size() >= 4 || ctrlz);
+    int wants = ctrlz || headonly ? 0 : end_error(p);
     if (r.srcerr != wants && !(lost && r.srcerr == 0))
         differ("program read error", std::to_string(r.srcerr), std::to_string(wants));
     int wantr = m.ended_at != std::string::npos && m.ended_at <= limit ? end_error(t) : 0;
@@ -231,8 +235,9 @@ int fuzz_loop(const std::uint8_t *data, std::size_t size, runfn run, modelfn mod
     // a failed program read the run meets first depends on when the output
     // is written, so the one it met is taken.
     int srcerr = lost ? r.srcerr : wants;
-    std::string want = srcerr  ? message(drive_what, srcerr)
-                       : wantw ? message("write error", wantw)
+    std::string want = srcerr               ? message(drive_what, srcerr)
+                       : !m.refused.empty() ? std::string(drive_prog) + ": " + drive_what + ": " + m.refused + "\n"
+                       : wantw              ? message("write error", wantw)
                        : wantr ? message("standard input", wantr)
                                : "";
     if (r.message != want)
