@@ -4,6 +4,16 @@
 # place and is not installed: a user makes links under names of their own.
 include(GNUInstallDirs)
 
+# `cmake --build build --target uninstall` takes away what the last
+# `cmake --install` of the build folder put there.
+get_filename_component(docroot ${CMAKE_INSTALL_DOCDIR} DIRECTORY)
+set(shared_dirs ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_DATAROOTDIR} ${CMAKE_INSTALL_MANDIR}
+    ${CMAKE_INSTALL_MANDIR}/man1 ${docroot})
+add_custom_target(uninstall
+  COMMAND ${CMAKE_COMMAND} -DMANIFEST=${PROJECT_BINARY_DIR}/install_manifest.txt
+          "-DSHARED=${shared_dirs}" -P ${PROJECT_SOURCE_DIR}/cmake/uninstall.cmake
+  VERBATIM)
+
 # Windows: one folder to unpack and put on PATH, the programs at its top,
 # the examples, the README and the license beside them.
 if(WIN32)
