@@ -15,6 +15,11 @@ if(CPACK_ZARVIT_STATIC)
     "Debian does not accept in a package: configure the package build with -DZARVIT_STATIC=OFF")
 endif()
 
+if(NOT CPACK_ZARVIT_HARDENED)
+  message(FATAL_ERROR "zarvit: the programs of this build lack Debian's hardening flags, "
+    "which lintian asks of a package: configure the package build with -DZARVIT_HARDENING=ON")
+endif()
+
 set(root "${CPACK_TEMPORARY_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
 set(doc "${root}/share/doc/${CPACK_PACKAGE_NAME}")
 
@@ -154,3 +159,13 @@ endforeach()
 foreach(p ${CPACK_ZARVIT_PROGRAMS})
   run("${CPACK_ZARVIT_STRIP}" --remove-section=.comment --remove-section=.note "${root}/bin/${p}")
 endforeach()
+
+# lintian takes a program that imports a function glibc can fortify, and no
+# fortified one, for one built without the flags.  quipner reaches no call
+# that could be fortified: its one candidate, poll() on a single pollfd, is
+# checked when it is compiled, and read() and getcwd() come with the host
+# layer's other functions, which quipner links but never calls.
+file(WRITE "${root}/share/lintian/overrides/${CPACK_PACKAGE_NAME}"
+"# quipner calls no function that _FORTIFY_SOURCE could check at run time.
+${CPACK_PACKAGE_NAME}: hardening-no-fortify-functions [usr/bin/quipner]
+")
