@@ -15,11 +15,13 @@ add_custom_target(uninstall
   VERBATIM)
 
 # Windows: one folder to unpack and put on PATH, the programs at its top,
-# the examples, the README and the license beside them.
+# the examples, the guide, the license, the changelog and the manual pages
+# beside them as Windows text files (cmake/windows.cmake).  No text file at
+# the top may be named after a program: zarvit.exe there would run it.
 if(WIN32)
   install(TARGETS zarvit mellox quipner RUNTIME DESTINATION .)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION examples)
-  install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
+  install(DIRECTORY ${PROJECT_BINARY_DIR}/zip/ DESTINATION . FILES_MATCHING PATTERN "*.txt")
   return()
 endif()
 
