@@ -1,5 +1,6 @@
 #include "common/dostext.h"
 
+#include "common/bom.h"
 #include "common/squeeze.h"
 
 #include <cerrno>
@@ -15,6 +16,8 @@ void dostext_init(dostext &f, readfn read, void *ctx, nulrule nul)
     f.nul = nul;
     f.linestart = true;
     f.held = 0;
+    f.head = true;
+    f.refused = nullptr;
 }
 
 namespace {
@@ -77,6 +80,36 @@ char *clean(dostext &f, char *from, std::size_t n, const char *&whole)
     return end;
 }
 
+// The file's first bytes, read until there are enough to tell a byte-order
+// mark (a mark may arrive a byte per read), a Ctrl-Z has ended the file or
+// it has ended, then with a UTF-8 mark taken off.  Returns the count left
+// at the start of the block, as a read would.
+long readhead(dostext &f)
+{
+    f.head = false;
+    std::size_t n = 0;
+    while (n < bom_longest && !std::memchr(f.block, 0x1a, n)) {
+        long r = f.read(f.ctx, f.block + n, sizeof f.block - n);
+        if (r <= 0) {
+            // The bytes before an end or a failure still count; the
+            // failure is reported after them, as for any other block.
+            f.done = true;
+            if (r < 0)
+                f.err = errno ? errno : EIO;
+            break;
+        }
+        n += static_cast<std::size_t>(r);
+    }
+    bom b = bom_check(f.block, n);
+    if (b.refusal) {
+        f.refused = b.refusal;
+        f.done = true;
+        return 0;
+    }
+    std::memmove(f.block, f.block + b.skip, n - b.skip);
+    return static_cast<long>(n - b.skip);
+}
+
 } // namespace
 
 bool dostext_fill(dostext &f)
@@ -92,7 +125,9 @@ bool dostext_fill(dostext &f)
     // Read until a line ends or the block is full; a block of nothing but
     // carriage returns cleans to nothing, so reading goes on.
     while (!f.done && n < sizeof f.block) {
-        long r = f.read(f.ctx, f.block + n, sizeof f.block - n);
+        // The first read of a file looks for a byte-order mark (before
+        // anything is held, so at the block's start).
+        long r = f.head ? readhead(f) : f.read(f.ctx, f.block + n, sizeof f.block - n);
         if (r <= 0) {
             f.done = true;
             if (r < 0)

@@ -30,6 +30,8 @@ struct dostext {
     nulrule nul;
     bool linestart;    // the byte after the last one handed out starts a line
     std::size_t held;  // cleaned bytes from end on, carried to the next block
+    bool head;         // nothing read yet: the first fill looks for a byte-order mark
+    const char *refused;  // why the file is not run (common/bom.h), or null
     char block[dostext_block];
     // The loops copy a fixed width from wherever a short line stands, and
     // the cleaning stores a fixed width past what it keeps, so both may
@@ -43,5 +45,7 @@ void dostext_init(dostext &f, readfn read, void *ctx, nulrule nul = nulrule::kee
 
 // Replaces the (used up) block with the next cleaned one: whole lines,
 // the unfinished last one carried over to the next block.  Returns false
-// when there is nothing more to read.
+// when there is nothing more to read.  The first fill skips a UTF-8
+// byte-order mark and refuses a UTF-16 or UTF-32 file (refused), so that
+// no byte of it is run.
 bool dostext_fill(dostext &f);
