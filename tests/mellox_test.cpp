@@ -76,6 +76,34 @@ std::string nul_among_short_lines(bool expect)
     return s;
 }
 
+// Every other line prints 126 bytes on the straight-line code (H, then B,
+// each a staged line of 62 characters and its line end), past the first
+// output block, between two words typed on one line: the straight-line
+// code must stop before the output block is full, or it writes over the
+// typed word still waiting in the console's input.
+std::string wide_prints_past_a_block(bool expect)
+{
+    std::string s = expect ? "" : "3\n";
+    std::string h, b;
+    for (int k = 0; k < 1200; ++k) {
+        std::string text;
+        for (int j = 0; j < 62; ++j)
+            text += static_cast<char>('a' + (k + j * 7) % 26);
+        text += '\n';
+        // 41: buffer2 takes H, the line stages the next; 2521: prints H
+        // and B, then stages the next.
+        if (k % 2 == 0) {
+            s += expect ? "" : cat("41", text);
+            b = h;
+        } else {
+            s += expect ? cat(h, b) : cat("2521", text);
+            b = "";
+        }
+        h = text;
+    }
+    return s + (expect ? "b" : "32\n");
+}
+
 const program_case cases[] = {
     {"empty file", "", "", ""},
     {"recorded line end reaches the console", "1Hello\n2\n", "", "Hello\n"},
@@ -119,6 +147,8 @@ const program_case cases[] = {
     {"prints and recordings around the copy widths", copy_edges(false), "", copy_edges(true)},
     {"NUL among short lines", nul_among_short_lines(false), "", nul_among_short_lines(true)},
     {"two prints on one line", "1ab\n4\n1cd\n252\n", "", "cd\nab\n"},
+    {"wide prints past a block with a typed word waiting", wide_prints_past_a_block(false), "a b\n",
+     wide_prints_past_a_block(true)},
     {"5 then 4 on one line keeps B", "1ab\n4\n1cd\n54\n52\n", "", "ab\n"},
     {"4 then 5 on one line loses H at the line end", "1ab\n45\n2\n", "", ""},
     {"5 empties buffer2 when buffer1 held text", "1ab\n4\n1cd\n5\n\n55\n2\n", "", ""},
