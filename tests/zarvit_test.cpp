@@ -148,6 +148,23 @@ std::string nine_recordings(bool expect)
     return expect ? s.substr(0, 254) : s + "2\n";
 }
 
+// Short prints on the straight-line code past the first output block, so
+// that one starts in each of the last 64 bytes of the block, between two
+// words typed on one line: the straight-line code must leave a copy's
+// width of the output block free, or its copy writes over the typed word
+// still waiting in the console's input.
+std::string prints_past_a_block(bool expect)
+{
+    std::string s = expect ? "a" : "3\n2\n";
+    for (std::size_t k = 0; k < 15000; ++k) {
+        std::string text;
+        for (std::size_t j = 0; j <= k % 8; ++j)
+            text += static_cast<char>('a' + (k + j * 7) % 26);
+        s += expect ? cat(text, "\n") : cat("1", text, "\n2\n6\n");
+    }
+    return s + (expect ? "b" : "3\n2\n");
+}
+
 const program_case cases[] = {
     {"empty file", "", "", ""},
     {"recordings add up", "1ab\n1cd\n2\n", "", "abcd"},
@@ -216,6 +233,8 @@ const program_case cases[] = {
     {"recordings adding up stop at 254 on short lines", nine_recordings(false), "", nine_recordings(true)},
     {"a recording of 255 stops at 254", cat("1", std::string(255, 'm'), "\n2\n"), "", std::string(254, 'm')},
     {"NUL among short lines", nul_among_short_lines(false), "", nul_among_short_lines(true)},
+    {"prints past a block with a typed word waiting", prints_past_a_block(false), "a b\n",
+     prints_past_a_block(true)},
     {"4 and 5 hand the text over and back", "1a\n4\n5\n1b\n2\n", "", "ab"},
     {"5 after 4 and a recording replaces it", "1a\n4\n1b\n5\n2\n6\n2\n", "", "a\n"},
     {"4 twice keeps the second", "1a\n4\n1b\n4\n2\n5\n2\n", "", "b"},
