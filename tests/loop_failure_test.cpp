@@ -83,6 +83,12 @@ const failure_case cases[] = {
      [](memin &p, memin &, memout &) { p.stop = 6; }, "ab", 0, 0, 0, ""},
     {"mellox, program ends early, data after it", run_mellox, "1ab\n2\n1cd\n2\n", "",
      [](memin &p, memin &, memout &) { p.stop = 6, p.chunk = 2; }, "ab\n", 0, 0, 0, ""},
+    // A Ctrl-Z ends the file: no read comes after the one that brought it,
+    // so a failure there is never met, also among the first bytes, which
+    // are read until they tell a byte-order mark.
+    {"zarvit, program read would fail after a Ctrl-Z among the first bytes", run_zarvit,
+     "6\x1a" "1ab\n2\n", "", [](memin &p, memin &, memout &) { p.chunk = 1, p.stop = 2, p.stop_err = EIO; },
+     "\n", 0, 0, 0, ""},
     // The 3 meets the failure, so buffer1 is empty for the 2 after it.
     {"zarvit, input read fails", run_zarvit, "3\n2\n1x\n2\n", "",
      [](memin &, memin &t, memout &) { t.fail = EIO; }, "x", 0, 0, EIO,
