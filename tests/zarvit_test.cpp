@@ -208,6 +208,10 @@ const program_case cases[] = {
      "a"},
     {"Ctrl-Z early, carriage return deep in the block", "1a\n2\n\x1a" + std::string(40000, '\n') + "1\rc\n2\n", "",
      "a"},
+    // The last byte of the first 16 KiB piece, in a block with nothing
+    // else to drop or cut before it.
+    {"carriage return at the end of the first piece", std::string(16381, '\n') + "1a\rb\n2\n", "", "ab"},
+    {"Ctrl-Z at the end of the first piece", "1x\n2\n" + std::string(16376, '\n') + "1a\x1a" "b\n2\n", "", "x"},
     {"NUL at line start makes the line inert", std::string("\0" "1x\n1d\n2\n", 9), "", "d"},
     {"NUL inside a recording is left out", std::string("1a\0b\n2\n", 7), "", "ab"},
     {"last line without line end", "1a\n2", "", "a"},
