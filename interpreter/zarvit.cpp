@@ -31,7 +31,7 @@ int main(int argc, char **argv)
 {
     char *file = GetAppName(argc > 0 ? argv[0] : "");
     // Messages name the program file with the folder it is looked for in.
-    static char where[host_path_cap + textbuf_size + 4];
+    static char where[host_path_cap + appname_size + 4];
     std::size_t at = host_base(file, where, host_path_cap);
     // The name and ".txt" must fit the 254 characters of the name buffer.
     // The message names the file that would have been opened, its name as
