@@ -44,10 +44,12 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # (copyright, changelog, compressed pages, no .comment sections) is done
 # on the staged files by cmake/debian/stage.cmake, so that `cmake --install`
 # keeps giving the plain tree.  Debian accepts only dynamically linked
-# programs, so the stage refuses a static build (see ZARVIT_STATIC).
+# programs, so the stage refuses a static build (see ZARVIT_STATIC), and
+# one without Debian's hardening flags (see ZARVIT_HARDENING).
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/debian/stage.cmake)
 set(CPACK_ZARVIT_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 set(CPACK_ZARVIT_STATIC ${link_static})
+set(CPACK_ZARVIT_HARDENED ${ZARVIT_HARDENING})
 set(CPACK_ZARVIT_STRIP ${CMAKE_STRIP})
 set(CPACK_ZARVIT_PROGRAMS zarvit mellox quipner)
 

@@ -1,12 +1,10 @@
 #include "common/appname.h"
 
-#include "common/textbuf.h"
-
 #include <cstring>
 
 char *GetAppName(const char *str)
 {
-    static textbuf exe;
+    static char exe[appname_size];
 
     // Both separators end the name: the host's own slash, and the backslash
     // of the paths that program files were first written for.
@@ -15,8 +13,9 @@ char *GetAppName(const char *str)
         if (*p == '/' || *p == '\\')
             start = p + 1;
 
-    std::size_t n = strnlen(start, textbuf_max);
-    std::memcpy(clearstr(exe), start, n);
+    std::size_t n = strnlen(start, appname_max);
+    std::memset(exe, 0, sizeof exe);
+    std::memcpy(exe, start, n);
 
     char *posit2 = std::strchr(exe, '.');
     if (posit2 && posit2 != exe)

@@ -135,6 +135,21 @@ inline void copy_fixed(char *to, const char *from)
     std::memcpy(to, from, n);
 }
 
+// Packs the bytes of the chunk at in whose bits are set in kept to out,
+// in order, and returns the end of them.  May store up to 64 bytes at out.
+inline char *pack_kept(char *out, const char *in, bytemask kept)
+{
+    // Eight bytes a step, by the offsets of their kept ones.
+    for (std::size_t g = 0; g < mask_span; g += list_group) {
+        unsigned v = static_cast<unsigned>(kept >> g) & 0xff;
+        const std::uint16_t *at = bitlists.at[v];
+        for (std::size_t k = 0; k < list_group; ++k)
+            out[k] = in[g + at[k]];
+        out += bitlists.count[v];
+    }
+    return out;
+}
+
 // Whether std::popcount is one instruction here, not a call.
 constexpr bool native_popcount = false;
 
@@ -228,6 +243,7 @@ inline std::size_t list_marks(std::uint16_t *list, std::size_t count, bytemask m
 
 using portable::copy_fixed;
 using portable::lowmark_loose;
+using portable::pack_kept;
 using portable::native_popcount;
 
 } // namespace sse2

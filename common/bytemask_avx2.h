@@ -84,4 +84,26 @@ using sse2::list_marks;
 } // namespace avx2
 ZARVIT_AVX2_END
 
+// BMI2 comes with AVX2 on every processor the AVX2 path runs on.
+ZARVIT_AVX2_BITS_BEGIN
+namespace avx2 {
+
+// As portable::pack_kept, eight bytes a step: PDEP spreads a byte of the
+// mask to a byte mask, PEXT gathers the kept bytes of eight.
+inline char *pack_kept(char *out, const char *in, bytemask kept)
+{
+    for (std::size_t g = 0; g < mask_span; g += 8) {
+        std::uint64_t word, k = kept >> g & 0xff;
+        std::memcpy(&word, in + g, sizeof word);
+        std::uint64_t bytes = _pdep_u64(k, 0x0101010101010101u) * 0xff;
+        std::uint64_t packed = _pext_u64(word, bytes);
+        std::memcpy(out, &packed, sizeof packed);
+        out += std::popcount(k);
+    }
+    return out;
+}
+
+} // namespace avx2
+ZARVIT_AVX2_END
+
 #endif

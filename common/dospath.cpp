@@ -5,6 +5,7 @@
 
 bool dospath_map(const char *dos, const char *drive, char *out, std::size_t cap, std::size_t &from)
 {
+    from = 0;
     if (!(((dos[0] | 0x20) >= 'a' && (dos[0] | 0x20) <= 'z') && dos[1] == ':' && dos[2] == '\\')) {
         errno = EINVAL;
         return false;
@@ -19,12 +20,12 @@ bool dospath_map(const char *dos, const char *drive, char *out, std::size_t cap,
     // The root drive "/" already is the separator the first step brings, so
     // it adds nothing to the length.
     std::size_t at = len == 1 && host_isdirsep(drive[0]) ? 0 : len;
+    from = at;
     if (at + std::strlen(dos + 2) >= cap) {
         errno = ENAMETOOLONG;
         return false;
     }
     std::memcpy(out, drive, at);
-    from = at;
     for (const char *p = dos + 2; *p; ++p)
         out[at++] = *p == '\\' ? host_dirsep : *p;
     out[at] = '\0';

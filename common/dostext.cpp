@@ -1,84 +1,153 @@
 #include "common/dostext.h"
 
-#include <algorithm>
+#include "common/bom.h"
+#include "common/squeeze.h"
+
 #include <cerrno>
 #include <cstring>
 
-void dostext_init(dostext &f, readfn read, void *ctx)
+void dostext_init(dostext &f, readfn read, void *ctx, nulrule nul)
 {
     f.read = read;
     f.ctx = ctx;
-    f.pos = f.end = f.block;
+    f.pos = f.end = f.lines = f.block;
     f.done = false;
     f.err = 0;
+    f.nul = nul;
+    f.linestart = true;
+    f.held = 0;
+    f.head = true;
+    f.refused = nullptr;
 }
 
-// Drops the carriage returns of block[0..n) in place, the first of them
-// at cr; returns the new length.
-static std::size_t dropcr(char *block, char *cr, std::size_t n)
+namespace {
+
+// Squeezes [from, end) of the block, whose first byte is one to leave out,
+// into place, from a copy in the spare block.  Returns the new end.
+char *squeeze(dostext &f, char *from, const char *end)
 {
-    char *out = cr;
-    const char *in = cr + 1;
-    const char *end = block + n;
-    while (in < end) {
-        const char *next = static_cast<const char *>(std::memchr(in, '\r', end - in));
-        const char *stop = next ? next : end;
-        std::memmove(out, in, stop - in);
-        out += stop - in;
-        in = stop + 1;
-    }
-    return out - block;
+    auto n = static_cast<std::size_t>(end - from);
+    std::memcpy(f.spare, from, n);
+    return squeeze_into(f, from, f.spare, f.spare + n);
 }
 
-// Cuts block[0..n) at its first Ctrl-Z, setting ctrlz, and drops its
-// carriage returns; returns the new length.  The two searches go a piece
-// at a time, so that the second reads what the first just brought into
-// the nearest cache (the block is larger than it): the reading costs
-// about as much as a third pass over the block would otherwise.
-static std::size_t clean(char *block, std::size_t n, bool &ctrlz)
+const char *find(const char *p, const char *end, char c)
 {
+    return static_cast<const char *>(std::memchr(p, c, static_cast<std::size_t>(end - p)));
+}
+
+// The first byte of [p, end) that the cleaning may leave out, or null: a
+// search for each kind, since the C library's searches pass bytes faster
+// than one look for all three.  A NUL that starts a line after a carriage
+// return counts: the squeeze decides it exactly.
+const char *firstdrop(const dostext &f, const char *p, const char *end)
+{
+    const char *cr = find(p, end, '\r');
+    const char *stop = cr ? cr : end;
+    if (f.nul != nulrule::keep)
+        for (const char *z = p; (z = find(z, stop, '\0')) != nullptr; ++z)
+            if (f.nul == nulrule::drop || !startsline(f, z))
+                return z;
+    return cr;
+}
+
+// Cleans the n bytes just read at from: cut at a Ctrl-Z, their carriage
+// returns and the NULs the rule lets go left out.  Returns the new end, and
+// in whole the end of their last line end (null when none).
+char *clean(dostext &f, char *from, std::size_t n, const char *&whole)
+{
+    // A piece at a time, so that each search after the first reads what
+    // the one before brought into the nearest cache.
     constexpr std::size_t piece = 16 * 1024;
-    for (std::size_t at = 0; at < n; at += piece) {
-        char *p = block + at;
-        std::size_t len = std::min(piece, n - at);
-        if (const char *z = static_cast<const char *>(std::memchr(p, 0x1a, len))) {
-            len = z - p;
-            n = at + len;
-            ctrlz = true;
+    char *end = from + n;
+    for (char *p = from; p < end; p += piece) {
+        char *stop = end - p > static_cast<std::ptrdiff_t>(piece) ? p + piece : end;
+        if (const char *z = find(p, stop, 0x1a)) {
+            end = stop = const_cast<char *>(z);
+            f.done = true;
         }
-        if (char *cr = static_cast<char *>(std::memchr(p, '\r', len))) {
-            // The rest of the block is cut at a Ctrl-Z first.
-            std::size_t rest = at + len;
-            if (!ctrlz)
-                if (const char *z = static_cast<const char *>(std::memchr(block + rest, 0x1a, n - rest))) {
-                    n = z - block;
-                    ctrlz = true;
-                }
-            return dropcr(block, cr, n);
+        if (const char *drop = firstdrop(f, p, stop)) {
+            // The rest is squeezed whole: cut at a Ctrl-Z first.
+            if (const char *z = f.done ? nullptr : find(stop, end, 0x1a)) {
+                end = const_cast<char *>(z);
+                f.done = true;
+            }
+            end = squeeze(f, const_cast<char *>(drop), end);
+            break;
         }
     }
-    return n;
+    whole = lastline(from, end);
+    return end;
 }
+
+// The file's first bytes, read until there are enough to tell a byte-order
+// mark (a mark may arrive a byte per read), a Ctrl-Z has ended the file or
+// it has ended, then with a UTF-8 mark taken off.  Returns the count left
+// at the start of the block, as a read would.
+long readhead(dostext &f)
+{
+    f.head = false;
+    std::size_t n = 0;
+    while (n < bom_longest && !std::memchr(f.block, 0x1a, n)) {
+        long r = f.read(f.ctx, f.block + n, sizeof f.block - n);
+        if (r <= 0) {
+            // The bytes before an end or a failure still count; the
+            // failure is reported after them, as for any other block.
+            f.done = true;
+            if (r < 0)
+                f.err = errno ? errno : EIO;
+            break;
+        }
+        n += static_cast<std::size_t>(r);
+    }
+    bom b = bom_check(f.block, n);
+    if (b.refusal) {
+        f.refused = b.refusal;
+        f.done = true;
+        return 0;
+    }
+    std::memmove(f.block, f.block + b.skip, n - b.skip);
+    return static_cast<long>(n - b.skip);
+}
+
+} // namespace
 
 bool dostext_fill(dostext &f)
 {
-    f.pos = f.end = f.block;
-    // A block of nothing but carriage returns cleans to nothing: read on.
-    while (!f.done) {
-        long r = f.read(f.ctx, f.block, sizeof f.block);
+    // The unfinished last line of the block before comes first.
+    f.linestart = f.end == f.block ? f.linestart : f.end[-1] == '\n';
+    std::size_t n = f.held;
+    if (n > 0)
+        std::memmove(f.block, f.end, n);
+    f.held = 0;
+    f.pos = f.end = f.lines = f.block;
+    const char *whole = nullptr;
+    // Read until a line ends or the block is full; a block of nothing but
+    // carriage returns cleans to nothing, so reading goes on.
+    while (!f.done && n < sizeof f.block) {
+        // The first read of a file looks for a byte-order mark (before
+        // anything is held, so at the block's start).
+        long r = f.head ? readhead(f) : f.read(f.ctx, f.block + n, sizeof f.block - n);
         if (r <= 0) {
             f.done = true;
             if (r < 0)
                 f.err = errno ? errno : EIO;
-            return false;
+            break;
         }
-        bool ctrlz = false;
-        std::size_t n = clean(f.block, static_cast<std::size_t>(r), ctrlz);
-        f.done = ctrlz;
-        if (n > 0) {
-            f.end = f.block + n;
-            return true;
-        }
+        char *from = f.block + n;
+        char *to = clean(f, from, static_cast<std::size_t>(r), whole);
+        n = static_cast<std::size_t>(to - f.block);
+        if (whole)
+            break;
     }
-    return false;
+    // Everything goes at the end of the file, and when one line fills the
+    // whole block.
+    const char *last = f.block + n;
+    if (!f.done && whole) {
+        f.held = static_cast<std::size_t>(last - whole);
+        last = whole;
+    }
+    f.end = last;
+    f.lines = whole ? whole : f.block;
+    return f.end > f.pos;
 }

@@ -8,24 +8,44 @@
 #include <cstddef>
 
 constexpr std::size_t dostext_block = 64 * 1024;
-constexpr std::size_t dostext_slack = 64;
+constexpr std::size_t dostext_slack = 128;
+
+// Which NUL bytes the reader may leave out as well.  None by default: the
+// interpreters' plain reading gives every NUL its meaning.  A loop that
+// knows which NULs can change nothing asks for them to go, so that its
+// fast code never meets one: in zarvit only a NUL that starts a line does
+// anything (it makes the line do nothing); in mellox none does.
+enum class nulrule : unsigned char { keep, keep_line_starts, drop };
 
 struct dostext {
     readfn read;
     void *ctx;
     const char *pos;   // next unread byte of the cleaned block
-    const char *end;
+    const char *end;   // the end of its last whole line, but at the end of
+                       // the file or inside a line longer than a block
+    const char *lines; // the end of its last whole line in any case (pos
+                       // when it holds none)
     bool done;         // end of file, Ctrl-Z or a read error: read no more
     int err;           // errno of a failed read, 0 if none
+    nulrule nul;
+    bool linestart;    // the byte after the last one handed out starts a line
+    std::size_t held;  // cleaned bytes from end on, carried to the next block
+    bool head;         // nothing read yet: the first fill looks for a byte-order mark
+    const char *refused;  // why the file is not run (common/bom.h), or null
     char block[dostext_block];
-    // The loops copy a fixed width from wherever a short line stands, so
-    // a copy that starts near the block's end may read this far past it.
+    // The loops copy a fixed width from wherever a short line stands, and
+    // the cleaning stores a fixed width past what it keeps, so both may
+    // reach this far past the block.
     char slack[dostext_slack];
+    // What the cleaning squeezes from, once a block holds a byte to drop.
+    char spare[dostext_block + dostext_slack];
 };
 
-void dostext_init(dostext &f, readfn read, void *ctx);
+void dostext_init(dostext &f, readfn read, void *ctx, nulrule nul = nulrule::keep);
 
-// Replaces the (used up) block with the next cleaned one.  Returns false
-// when there is nothing more to read.
+// Replaces the (used up) block with the next cleaned one: whole lines,
+// the unfinished last one carried over to the next block.  Returns false
+// when there is nothing more to read.  The first fill skips a UTF-8
+// byte-order mark and refuses a UTF-16 or UTF-32 file (refused), so that
+// no byte of it is run.
 bool dostext_fill(dostext &f);
-

@@ -63,19 +63,15 @@ bool closeout()
     return ::close(stdout_fd) == 0 || errno == EINTR || errno == EBADF;
 }
 
-int report(const char *prog, const char *what, int err)
+int report_line(const std::string_view *pieces, std::size_t n)
 {
-    const char *reason = std::strerror(err);
     // One writev, so that the line reaches the terminal whole.
-    iovec v[] = {
-        {const_cast<char *>(prog), std::strlen(prog)},
-        {const_cast<char *>(": "), 2},
-        {const_cast<char *>(what), std::strlen(what)},
-        {const_cast<char *>(": "), 2},
-        {const_cast<char *>(reason), std::strlen(reason)},
-        {const_cast<char *>("\n"), 1},
-    };
-    (void)!::writev(STDERR_FILENO, v, sizeof v / sizeof v[0]);
+    iovec v[16];
+    std::size_t k = 0;
+    for (; k < n && k < sizeof v / sizeof v[0] - 1; ++k)
+        v[k] = {const_cast<char *>(pieces[k].data()), pieces[k].size()};
+    v[k++] = {const_cast<char *>("\n"), 1};
+    (void)!::writev(STDERR_FILENO, v, static_cast<int>(k));
     return exit_failure;
 }
 
@@ -84,6 +80,21 @@ const char host_dirsep = '/';
 bool host_isdirsep(char c)
 {
     return c == '/';
+}
+
+std::size_t host_base(const char *path, char *out, std::size_t cap)
+{
+    out[0] = '\0';
+    if (path[0] == '/' || cap < 2 || !getcwd(out, cap - 1)) {
+        out[0] = '\0';
+        return 0;
+    }
+    std::size_t n = std::strlen(out);
+    if (out[n - 1] != '/') {
+        out[n++] = '/';
+        out[n] = '\0';
+    }
+    return n;
 }
 
 static bool sameicase(const char *a, const char *b, std::size_t n)

@@ -6,10 +6,12 @@
 #include "common/hostio.h"
 #include "common/report.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <direct.h>
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -97,31 +99,28 @@ bool closeout()
     return _close(stdout_fd) == 0 || errno == EBADF;
 }
 
-namespace {
-
-// Appends s to the line at len, as far as cap - 1 bytes hold it.
-std::size_t append(char *line, std::size_t len, std::size_t cap, const char *s)
+int report_line(const std::string_view *pieces, std::size_t n)
 {
-    std::size_t n = std::strlen(s);
-    if (n > cap - 1 - len)
-        n = cap - 1 - len;
-    std::memcpy(line + len, s, n);
-    return len + n;
-}
-
-} // namespace
-
-int report(const char *prog, const char *what, int err)
-{
-    // One write, so that the line reaches the console whole; the line end
-    // always fits.
+    // One write, so that the line reaches the console whole, unless it is
+    // longer than the buffer (a path of a long environment value): then
+    // it goes out a buffer at a time.
     char line[1024];
-    const std::size_t cap = sizeof line - 1;
     std::size_t len = 0;
-    const char *parts[] = {prog, ": ", what, ": ", std::strerror(err)};
-    for (const char *s : parts)
-        len = append(line, len, cap, s);
-    line[len++] = '\n';
+    auto put = [&](std::string_view s) {
+        while (!s.empty()) {
+            if (len == sizeof line) {
+                (void)!_write(2, line, static_cast<unsigned int>(len));
+                len = 0;
+            }
+            std::size_t k = std::min(s.size(), sizeof line - len);
+            std::memcpy(line + len, s.data(), k);
+            len += k;
+            s.remove_prefix(k);
+        }
+    };
+    for (std::size_t k = 0; k < n; ++k)
+        put(pieces[k]);
+    put("\n");
     (void)!_write(2, line, static_cast<unsigned int>(len));
     return exit_failure;
 }
@@ -131,6 +130,30 @@ const char host_dirsep = '\\';
 bool host_isdirsep(char c)
 {
     return c == '\\' || c == '/';
+}
+
+std::size_t host_base(const char *path, char *out, std::size_t cap)
+{
+    out[0] = '\0';
+    bool drive = ((path[0] | 0x20) >= 'a' && (path[0] | 0x20) <= 'z') && path[1] == ':';
+    bool share = host_isdirsep(path[0]) && host_isdirsep(path[1]);
+    // A path on a drive of its own, or on a share, is shown as given.
+    if (drive || share || cap < 3 || !_getcwd(out, static_cast<int>(cap - 1))) {
+        out[0] = '\0';
+        return 0;
+    }
+    std::size_t n = std::strlen(out);
+    // A path from the root of the current drive takes only its letter.
+    if (host_isdirsep(path[0])) {
+        n = out[1] == ':' ? 2 : 0;
+        out[n] = '\0';
+        return n;
+    }
+    if (!host_isdirsep(out[n - 1])) {
+        out[n++] = '\\';
+        out[n] = '\0';
+    }
+    return n;
 }
 
 namespace {

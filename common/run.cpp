@@ -35,6 +35,8 @@ int runend(const char *prog, const char *what, dostext &src, console &con)
     con_flush(con);
     if (src.err)
         return report(prog, what, src.err);
+    if (src.refused)
+        return report_why(prog, what, src.refused);
     if (con.werr)
         return report(prog, "write error", con.werr);
     if (con.rerr)

@@ -13,6 +13,7 @@ using loopfn = void (*)(dostext &, console &);
 int runfile(const char *prog, const char *what, int fd, loopfn loop);
 
 // Flushes the console and reports the first failure of the run once: the
-// program file (named what), the output, then the input.  Returns the exit
+// program file (named what: a failed read, then a refused encoding), the
+// output, then the input.  Returns the exit
 // status.
 int runend(const char *prog, const char *what, dostext &src, console &con);

@@ -30,6 +30,8 @@ scanchoice choose_scanpath(const char *name, bool has_avx2)
         return {scanpath::base, false};
     if (has_avx2 && std::strcmp(name, scanpath_name(scanpath::avx2)) == 0)
         return {scanpath::avx2, false};
+    if (std::strcmp(name, scanpath_name(scanpath::plain)) == 0)
+        return {scanpath::plain, false};
     return {scanpath::base, true};
 }
 
@@ -45,5 +47,17 @@ const scanchoice &scan_choice()
 
 const char *scanpath_name(scanpath path)
 {
-    return path == scanpath::avx2 ? "avx2" : mask_isa_name;
+    return path == scanpath::avx2 ? "avx2" : path == scanpath::plain ? "plain" : mask_isa_name;
+}
+
+static scanpath ran = scanpath::base;
+
+void note_scanpath(scanpath path)
+{
+    ran = path;
+}
+
+scanpath scanpath_ran()
+{
+    return ran;
 }

@@ -14,6 +14,11 @@ constexpr char op_first = '1';
 constexpr char zarvit_op_last = '6';
 constexpr char mellox_op_last = '5';
 
+// The opcode that records the rest of a line, and the one that reads a
+// word, which may wait for input.
+constexpr char record_op = op_first;
+constexpr char read_op = '3';
+
 inline bool zarvit_acts(char c)
 {
     return c >= op_first && c <= zarvit_op_last;
@@ -45,7 +50,7 @@ inline bool textop(char op, textpair &b, console &con)
         con_put(con, b.buffer1, b.len1);
         cleartext(b.buffer1, b.len1);
         break;
-    case '3':
+    case read_op:
         b.len1 = con_readword(con, b.buffer1);
         break;
     case '4':

@@ -3,6 +3,7 @@
 #include "common/bytemask.h"
 #include "common/scanpath.h"
 #include "common/textops.h"
+#include "fixedpath/plain.h"
 
 #include <algorithm>
 #include <array>
@@ -28,10 +29,10 @@
 // second, which is nearly always empty, only when it is not), and the
 // hand-over, which points at the recording where it stands.  The buffers
 // are not touched within a line, so a line's effect is carried out at its
-// end.  The rare cases take the plain code: a 3 while input may still
-// come (it must wait, in order, so what the line did so far is carried out
-// first), prints and recordings too long for the fixed copies, NUL bytes,
-// lines across blocks.
+// end.  The loop takes only whole lines with no NUL (the reader sees to
+// both) and, while input may still come, no 3, which must wait for it in
+// order.  Those lines, prints and recordings too long for the fixed
+// copies, and whatever runs on across blocks take the plain interpreter.
 
 // Built for the bit instructions too where it is built for AVX2: with two
 // chains of moves in the walk, a move without the copy of its count into
@@ -42,11 +43,9 @@ namespace {
 
 // The width of the fixed copies: a line's prints and its recording, line
 // end included, of fewer characters take the straight-line code.
-constexpr std::size_t copy_width = 32;
+constexpr std::size_t copy_width = 64;
 constexpr std::size_t seg_chunks = 64;
 constexpr std::size_t seg_bytes = seg_chunks * mask_span;
-// Room for the text of a staged line: its line end always fits after it.
-constexpr std::size_t tmpbuf_text = textbuf_max - 1;
 
 // The bytes the automaton reads, by class.  A 3 waits for input until
 // input has ended; from then on it only empties buffer1.
@@ -124,7 +123,8 @@ bool same(const outcome &a, const outcome &b)
 }
 
 // The bytes the automaton reads, and their classes.
-constexpr char read_bytes[] = {'2', '3', '4', '5', '\n'};
+constexpr char read_bytes[] = {record_op + 1, record_op + 2, record_op + 3, mellox_op_last, '\n'};
+static_assert(record_op + 4 == mellox_op_last && record_op + 2 == read_op);
 constexpr opclass read_classes[] = {op_print, op_ended3, op_keep, op_fetch, op_lineend};
 constexpr std::size_t read_count = sizeof read_bytes;
 
@@ -205,7 +205,7 @@ bool place(automaton &a, std::size_t states, std::size_t s, const movefields &f,
 // equal futures, and the states close.
 void derive(automaton &a)
 {
-    static const char ops[] = {'2', '3', '4', '5'};
+    static const char *const ops = read_bytes;
     static const opclass cls[] = {op_print, op_ended3, op_keep, op_fetch};
     char seq[max_states][max_states];
     std::size_t len[max_states] = {};
@@ -265,16 +265,31 @@ struct buffers {
     slot slots[2];
     char *text[3];
     std::size_t len[3];
-    textbuf tmpbuf;        // the recording of a line that runs on across blocks
-    std::size_t staged;
     std::uint8_t state;    // the automaton's state for the line so far
     std::uint32_t from;    // block offset where the line's recording goes on, or none
+    std::uint32_t line;    // block offset where the line so far starts
+    // The plain interpreter's state, whose buffer1 and buffer2 are H and B
+    // whenever it runs.
+    mellox_state m;
+    textbuf tmpbuf;
 
     void check() const
     {
         checktext(text[from_h], len[from_h]);
         checktext(text[from_b], len[from_b]);
-        checktext(tmpbuf, staged, tmpbuf_text);
+    }
+
+    // Hands the buffers to the plain interpreter and takes them back.
+    void toplain()
+    {
+        m.t = {text[from_h], text[from_b], len[from_h], len[from_b]};
+    }
+
+    void fromplain()
+    {
+        text[from_h] = m.t.buffer1, text[from_b] = m.t.buffer2;
+        len[from_h] = m.t.len1, len[from_b] = m.t.len2;
+        check();
     }
 };
 
@@ -285,6 +300,7 @@ struct segment {
     std::uint32_t start;     // block offset of the segment
     const char *text;        // where it starts
     std::uint32_t carried;   // the recording of a line from before, or none
+    std::uint32_t first;     // block offset where its first line starts
     std::size_t chunks;
     std::size_t lines;
     // Every line end: its offset in the segment, and the automaton's state
@@ -295,7 +311,6 @@ struct segment {
     // The 1s and the line ends by chunk: the first of them in a line is
     // where its recording starts, or its end, when it has none.
     bytemask stops[seg_chunks + 2];
-    bool nul;
 };
 
 constexpr unsigned lf_stateshift = 26;
@@ -312,16 +327,12 @@ std::uint8_t lfstate(std::uint32_t lf)
     return static_cast<std::uint8_t>(lf >> lf_stateshift);
 }
 
-// Line i's line end, and the state there.
+// Line i's line end.
 std::uint32_t lfat(const segment &s, std::size_t i)
 {
     return lfat(s.lf[i]);
 }
 
-std::uint8_t lfstate(const segment &s, std::size_t i)
-{
-    return lfstate(s.lf[i]);
-}
 
 // The lesser of a and b, with no branch.
 std::uint32_t least(std::uint32_t a, std::uint32_t b)
@@ -333,48 +344,8 @@ std::uint32_t least(std::uint32_t a, std::uint32_t b)
 // after its first 1, or none.
 std::uint32_t firstone(std::uint32_t start, std::uint32_t stop, const char *block)
 {
-    const char *one = static_cast<const char *>(std::memchr(block + start, '1', stop - start));
+    const char *one = static_cast<const char *>(std::memchr(block + start, record_op, stop - start));
     return one ? static_cast<std::uint32_t>(one - block) + 1 : none;
-}
-
-// Carries out what the line did so far, as the opcodes would have: the
-// prints, then the buffers as the outcome has them.  The slots change
-// round when H ends in buffer2 or B in buffer1.
-void settle(buffers &b, const outcome &o, console &con)
-{
-    con_put(con, b.text[o.print[0]], b.len[o.print[0]]);
-    con_put(con, b.text[o.print[1]], b.len[o.print[1]]);
-    char *h = b.text[from_h], *bb = b.text[from_b];
-    bool round = o.in1 == from_b || o.in2 == from_h;
-    std::size_t len1 = b.len[o.in1], len2 = b.len[o.in2];
-    b.text[from_h] = round ? bb : h;
-    b.text[from_b] = round ? h : bb;
-    b.len[from_h] = len1;
-    b.len[from_b] = len2;
-    b.text[from_h][len1] = '\0';
-    b.text[from_b][len2] = '\0';
-}
-
-// The plain code for a line end: the line's effect, then buffer1 becomes
-// the staged line, its earlier blocks from tmpbuf, whatever its length.
-void plainend(buffers &b, const automaton &a, std::uint8_t state, std::uint32_t from,
-              std::uint32_t lf, const char *block, console &con)
-{
-    outcome o = a.out[state];
-    // Only buffer2 outlives the line: buffer1 takes the staged line.
-    o.in1 = o.in2 == from_h ? from_b : from_h;
-    settle(b, o, con);
-    char *buffer1 = b.text[from_h];
-    std::size_t len1 = 0;
-    if (from != none) {
-        std::memcpy(buffer1, b.tmpbuf, b.staged);
-        len1 = appendtext(buffer1, b.staged, block + from, lf - from, tmpbuf_text);
-        buffer1[len1++] = '\n';
-    }
-    b.len[from_h] = len1;
-    buffer1[len1] = '\0';
-    cleartext(b.tmpbuf, b.staged);
-    b.check();
 }
 
 // The marks of a chunk that classifying takes, from one look at its bytes:
@@ -387,14 +358,13 @@ struct chunkmarks {
 chunkmarks marks(const char *p)
 {
     bytemask lfs = loop_isa::bytes_equal(p, '\n');
-    return {lfs | loop_isa::bytes_equal(p, '1'), lfs | loop_isa::bytes_between(p, '2', '5')};
+    return {lfs | loop_isa::bytes_equal(p, record_op),
+            lfs | loop_isa::bytes_between(p, record_op + 1, mellox_op_last)};
 }
 
 // Classifies the segment at block offset start up to end: runs the
-// automaton over its marked bytes and notes every line end.  Stops early
-// at a 3 that must wait for input, and returns the segment offset where
-// classifying stopped.
-template <bool live>
+// automaton over its marked bytes and notes every line end.  Returns the
+// segment's length.
 std::size_t classify(segment &s, buffers &b, const automaton &a, const char *block,
                      std::uint32_t start, const char *end)
 {
@@ -403,9 +373,8 @@ std::size_t classify(segment &s, buffers &b, const automaton &a, const char *blo
     s.start = start;
     s.text = base;
     s.carried = b.from;
+    s.first = b.line;
     s.chunks = left >= seg_bytes ? seg_chunks : (left + mask_span - 1) / mask_span;
-    std::size_t span = left < seg_bytes + copy_width ? left : seg_bytes + copy_width;
-    s.nul = std::memchr(base, '\0', span) != nullptr;
 
     std::uint64_t state = b.state;
     std::size_t lines = 0, stop = left < seg_bytes ? left : seg_bytes;
@@ -441,16 +410,7 @@ std::size_t classify(segment &s, buffers &b, const automaton &a, const char *blo
         st = a.move[ch] >> stateat(st);
     };
     std::size_t k = 0;
-    if (live) {
-        for (; k < count; ++k) {
-            std::uint32_t pos = marked[k];
-            if (base[pos] == '3') {
-                stop = pos;
-                break;
-            }
-            step(k, s.lf, lines, state);
-        }
-    } else {
+    {
         // Once input has ended no 3 waits, and the list is walked as two
         // chains of moves at once, the second from a line end near its
         // middle, where the state is known: the start state.  Each move
@@ -487,24 +447,28 @@ std::size_t classify(segment &s, buffers &b, const automaton &a, const char *blo
     // The recording the next segment goes on with: that of the line this
     // one ends in, from its start or the segment's.
     auto stopat = static_cast<std::uint32_t>(start + stop);
-    if (lines > 0)
-        b.from = firstone(start + lfat(s, lines - 1) + 1, stopat, block);
-    else
+    if (lines > 0) {
+        b.line = start + lfat(s, lines - 1) + 1;
+        b.from = firstone(b.line, stopat, block);
+    } else {
         b.from = least(b.from, firstone(start, stopat, block));
+    }
     return stop;
 }
 
-// The plain code for the line from block offset start to its line end at
-// lf, whose recording may have begun before it, at carried.  Returns false
-// once a write has failed.
-bool plainline(buffers &b, const automaton &a, std::uint8_t state, std::uint32_t carried,
-               std::uint32_t start, std::uint32_t lf, const char *block, console &con)
+// The line from block offset start to its line end at lf on the plain
+// interpreter; the buffers are in their slots.  Returns false once a
+// write has failed.
+bool plainline(buffers &b, std::uint32_t start, std::uint32_t lf, const char *block, console &con)
 {
+    // The lines after it find room for their prints at once.
     constexpr std::size_t outlim = sizeof con.obuf - 2 * copy_width;
     if (con.olen > outlim && !con_flush(con))
         return false;
-    plainend(b, a, state, least(carried, firstone(start, lf, block)), lf, block, con);
-    return con.werr == 0;
+    b.toplain();
+    bool ok = mellox_plain(b.m, block + start, block + lf + 1, con);
+    b.fromplain();
+    return ok;
 }
 
 // Copies the views of H and B into the slots, as the plain code and the
@@ -543,13 +507,16 @@ struct views {
     std::size_t len[3];
 };
 
-// The width of the look at the marks from a line's start (at least 57 of
-// them, from marks_from): a line whose first 1 or end lies further takes
-// the plain code.  Added to that offset and halved, it shows such a line
-// in the bits from copy_width up, as a print or a recording too long for
-// the fixed copies does.
-constexpr std::size_t look_slack = 7;
-static_assert((56 + look_slack) >> 1 < copy_width && (57 + look_slack) >> 1 >= copy_width);
+// The reach of a look at the marks (marks_from shows at least 57 of them
+// exactly): two looks find a line's first 1 or end up to 112 bytes from
+// its start, and a line whose first stop lies further takes the plain
+// interpreter.  Added to that offset and halved, it shows such a line in
+// the bits from copy_width up, as a print or a recording too long for the
+// fixed copies does.
+constexpr std::size_t look_span = 56;
+constexpr std::size_t look_slack = 15;
+static_assert((2 * look_span + look_slack) >> 1 < copy_width &&
+              (2 * look_span + 1 + look_slack) >> 1 >= copy_width);
 
 // Runs the lines of segment s from line i on with the straight-line code,
 // while the output block surely has room for them, up to the first that
@@ -579,7 +546,11 @@ static_assert((56 + look_slack) >> 1 < copy_width && (57 + look_slack) >> 1 >= c
         const outcome &o = a.out[lfstate(*line)];
         // The line's first 1 or its line end, whichever comes first: the
         // recording follows it, the line end included.
-        std::size_t k = lowmark(marks_from(stops, start));
+        // A second look from 56 on, taken when the first finds nothing
+        // (a comment line longer than it), so that such lines stay here.
+        std::size_t k1 = lowmark(marks_from(stops, start));
+        std::size_t k2 = look_span + lowmark(marks_from(stops, start + look_span));
+        std::size_t k = k1 < look_span ? k1 : k2;
         std::uint32_t from = start + static_cast<std::uint32_t>(k) + 1;
         std::size_t n = lf + 1 - from;
         std::size_t p0 = v.len[o.print[0]], p1 = v.len[o.print[1]];
@@ -616,10 +587,10 @@ bool runsegment(buffers &b, const automaton &a, const segment &s, const char *bl
     // (Its copy from the block may read into dostext's slack.)
     static_assert(copy_width <= dostext_slack);
     std::size_t i = 0;
-    // A first line whose recording began before the segment (in tmpbuf,
-    // when it began in an earlier block) takes the plain code.
+    // A first line whose recording began before the segment takes the
+    // plain interpreter, from where the line starts.
     if (s.carried != none && s.lines > 0) {
-        if (!plainline(b, a, lfstate(s, 0), s.carried, s.start, s.start + lfat(s, 0), block, con))
+        if (!plainline(b, s.first, s.start + lfat(s, 0), block, con))
             return false;
         i = 1;
     }
@@ -628,20 +599,19 @@ bool runsegment(buffers &b, const automaton &a, const segment &s, const char *bl
         v.text[k] = b.text[k];
         v.len[k] = b.len[k];
     }
-    // In a segment with a NUL every line takes the plain code.
-    const std::size_t fast = s.nul ? 0 : s.lines;
     while (i < s.lines) {
         std::size_t was = i;
-        i = fastlines(v, con, a, s, i, fast);
+        i = fastlines(v, con, a, s, i, s.lines);
         if (i == s.lines)
             break;
         // Lines that ran until the output block might be too full for
         // the next go on, if it is not.
-        if (i != was && con.olen <= sizeof con.obuf - 2 * copy_width && !s.nul)
+        if (i != was && con.olen <= sizeof con.obuf - 2 * copy_width)
             continue;
-        std::uint32_t start = i == 0 ? 0 : lfat(s, i - 1) + 1;
+        std::uint32_t start = i == 0 ? s.first : s.start + lfat(s, i - 1) + 1;
         keepviews(b, v.text[from_h], v.len[from_h], v.text[from_b], v.len[from_b]);
-        if (!plainline(b, a, lfstate(s, i), none, s.start + start, s.start + lfat(s, i), block, con))
+        // The plain interpreter writes what fits and flushes the rest.
+        if (!plainline(b, start, s.start + lfat(s, i), block, con))
             return false;
         v.text[from_h] = b.text[from_h], v.text[from_b] = b.text[from_b];
         v.len[from_h] = b.len[from_h], v.len[from_b] = b.len[from_b];
@@ -651,70 +621,87 @@ bool runsegment(buffers &b, const automaton &a, const segment &s, const char *bl
     return true;
 }
 
-// Runs the block from its start to its end.  Returns false once a write
-// has failed.
-bool runblock(buffers &b, const automaton &a, dostext &src, console &con)
+// Runs the whole lines of the block from offset start to stop, with no 3
+// among them while input may still come.  Returns false once a write has
+// failed.
+bool runlines(buffers &b, const automaton &a, const char *block, std::uint32_t start,
+              std::uint32_t stop, console &con)
 {
     segment s;
-    const char *block = src.block, *end = src.end;
-    // A recording that ran on from the block before goes on here.
-    if (b.from != none)
-        b.from = 0;
-    auto start = static_cast<std::uint32_t>(src.pos - block);
-    auto stop = static_cast<std::uint32_t>(end - block);
+    b.state = 0;
+    b.from = none;
+    b.line = start;
     while (start < stop) {
-        std::size_t k = con.inend ? classify<false>(s, b, a, block, start, end)
-                                  : classify<true>(s, b, a, block, start, end);
+        std::size_t k = classify(s, b, a, block, start, block + stop);
         if (!runsegment(b, a, s, block, con))
             return false;
         start += static_cast<std::uint32_t>(k);
-        if (start == stop || k == seg_bytes)
-            continue;
-        // A 3 that waits: what the line did so far first, then the read.
-        settle(b, a.out[b.state], con);
-        b.state = 0;
-        textpair t{b.text[from_h], b.text[from_b], b.len[from_h], b.len[from_b]};
-        textop('3', t, con);
-        b.len[from_h] = t.len1;
-        b.len[from_b] = t.len2;
-        b.check();
-        if (con.werr)
-            return false;
-        start += 1;
-    }
-    if (b.from != none) {
-        b.staged = appendtext(b.tmpbuf, b.staged, block + b.from, stop - b.from, tmpbuf_text);
-        b.check();
     }
     return true;
+}
+
+// The next line end at or after p, or end.
+const char *nextline(const char *p, const char *end)
+{
+    const char *lf = static_cast<const char *>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+    return lf ? lf + 1 : end;
 }
 
 } // namespace
 
 void ZARVIT_LOOP_ENTRY(run_mellox)(dostext &src, console &con)
 {
+    // The NULs that can change nothing never reach the loop.
+    src.nul = nulrule::drop;
     automaton a;
     derive(a);
     static const char nothing[copy_width] = {};
     buffers b;
-    b.text[from_h] = clearstr(b.slots[0].text);
-    b.text[from_b] = clearstr(b.slots[1].text);
+    b.text[from_h] = b.slots[0].text;
+    b.text[from_b] = b.slots[1].text;
     b.text[empty] = const_cast<char *>(nothing);
-    clearstr(b.tmpbuf);
-    b.len[from_h] = b.len[from_b] = b.len[empty] = b.staged = 0;
-    b.state = 0;
-    b.from = none;
+    mellox_start(b.m, b.text[from_h], b.text[from_b], b.tmpbuf);
+    b.len[from_h] = b.len[from_b] = b.len[empty] = 0;
+    // Whether the block before ended inside a line.
+    bool inline_ = false;
 
-    for (;;) {
-        if (src.pos == src.end && !dostext_fill(src)) {
-            // The program text ends inside a line: what it did stands.
-            settle(b, a.out[b.state], con);
-            b.check();
-            return;
+    auto plain = [&](const char *from, const char *to) {
+        b.toplain();
+        bool ok = mellox_plain(b.m, from, to, con);
+        b.fromplain();
+        return ok;
+    };
+    while (dostext_fill(src)) {
+        const char *block = src.block, *p = src.pos, *end = src.end;
+        // The rest of a line longer than a block.
+        if (inline_) {
+            const char *next = nextline(p, end);
+            if (!plain(p, next))
+                return;
+            p = next;
         }
-        if (!runblock(b, a, src, con))
+        // Only the end of the file, or a line longer than a block, leaves
+        // the block without a line end at its end.
+        const char *whole = src.lines > p ? src.lines : p;
+        while (p < whole) {
+            // While input may come, a line with a 3 takes the plain
+            // interpreter, which waits for it.
+            const char *three = con.inend ? nullptr : static_cast<const char *>(std::memchr(p, read_op, static_cast<std::size_t>(whole - p)));
+            const char *stop = three ? three : whole;
+            while (stop > p && stop[-1] != '\n')
+                --stop;
+            if (!runlines(b, a, block, static_cast<std::uint32_t>(p - block),
+                          static_cast<std::uint32_t>(stop - block), con))
+                return;
+            if (!three)
+                break;
+            p = nextline(three, whole);
+            if (!plain(stop, p))
+                return;
+        }
+        if (!plain(whole, end))
             return;
-        src.pos = src.end;
+        inline_ = end[-1] != '\n';
     }
 }
 ZARVIT_LOOP_END
@@ -724,10 +711,17 @@ void run_mellox_avx2(dostext &src, console &con);
 
 void run_mellox(dostext &src, console &con)
 {
+    if (scan_choice().path == scanpath::plain) {
+        note_scanpath(scanpath::plain);
+        return run_mellox_plain(src, con);
+    }
 #if defined(ZARVIT_MASK_AVX2)
-    if (scan_choice().path == scanpath::avx2)
+    if (scan_choice().path == scanpath::avx2) {
+        note_scanpath(scanpath::avx2);
         return run_mellox_avx2(src, con);
+    }
 #endif
+    note_scanpath(scanpath::base);
     run_mellox_base(src, con);
 }
 #endif

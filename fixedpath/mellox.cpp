@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #ifndef MELLOX_DRIVE_C
 #define MELLOX_DRIVE_C "/"
@@ -22,19 +23,29 @@ int main()
     if (!drive || !*drive)
         drive = MELLOX_DRIVE_C;
 
-    char path[PATH_MAX];
-    char what[sizeof dos + PATH_MAX + 4];
+    static char path[PATH_MAX];
     std::size_t from;
-    int fd = -1, err = 0;
-    if (dospath_map(dos, drive, path, sizeof path, from)) {
-        fd = open_nocase(path, from);
-        err = errno;
-    } else {
-        err = errno;
-        std::snprintf(path, sizeof path, "%s", drive);
+    bool mapped = dospath_map(dos, drive, path, sizeof path, from);
+    int fd = mapped ? open_nocase(path, from) : -1;
+    int err = errno;
+    // Messages name both paths: the one in the program, and the full one
+    // on this host.
+    static char base[host_path_cap];
+    host_base(drive, base, sizeof base);
+    if (!mapped) {
+        // The host path did not fit: it is named from its pieces, the
+        // drive folder as mapped and the DOS path's steps (mapped below
+        // the root, which adds nothing before them).
+        char steps[sizeof dos];
+        const char root[] = {host_dirsep, '\0'};
+        std::size_t none;
+        dospath_map(dos, root, steps, sizeof steps, none);
+        const std::string_view line[] = {prog, ": ", dos, " (", base, {drive, from}, steps,
+                                         "): ", std::strerror(err)};
+        return report_line(line, sizeof line / sizeof line[0]);
     }
-    // Both names in messages: the one in the program, the one on this host.
-    std::snprintf(what, sizeof what, "%s (%s)", dos, path);
+    static char what[sizeof dos + host_path_cap + PATH_MAX + 4];
+    std::snprintf(what, sizeof what, "%s (%s%s)", dos, base, path);
     if (fd < 0)
         return report(prog, what, err);
     return runfile(prog, what, fd, run_mellox);

@@ -19,22 +19,18 @@ static bool marked(char c)
 
 bool mellox_plain(mellox_state &m, const char *p, const char *end, console &con)
 {
-    while (p < end) {
-        // A run of bytes that only the stage sees (its NULs left out).
-        const char *q = p;
-        while (q < end && !marked(*q))
-            ++q;
-        if (m.record == 1)
-            m.staged = appendtext(m.tmpbuf, m.staged, p, q - p, tmpbuf_text);
-        if (q == end)
-            break;
-        char c = *q;
-        p = q + 1;
-        // The byte is staged before it acts: the 1 that starts a
-        // recording is not part of it, the line end is, and always fits.
-        if (m.record == 1)
-            m.staged = appendtext(m.tmpbuf, m.staged, &c, 1, c == '\n' ? textbuf_max : tmpbuf_text);
-        if (c == '1')
+    for (; p < end; ++p) {
+        char c = *p;
+        // A byte is staged before it acts: the 1 that starts a recording
+        // is not part of it, the line end is, and always fits; a NUL adds
+        // nothing.
+        if (m.record == 1 && c != '\0' && m.staged < (c == '\n' ? textbuf_max : tmpbuf_text)) {
+            m.tmpbuf[m.staged++] = c;
+            m.tmpbuf[m.staged] = '\0';
+        }
+        if (!marked(c))
+            continue;
+        if (c == record_op)
             m.record = 1;
         else if (c != '\n')
             textop(c, m.t, con);
@@ -51,7 +47,6 @@ bool mellox_plain(mellox_state &m, const char *p, const char *end, console &con)
         if (con.werr != 0)
             return false;
     }
-    checktext(m.tmpbuf, m.staged, textbuf_max);
     return true;
 }
 

@@ -221,7 +221,11 @@ std::string fuzz_compare(runfn run, const fuzz_setup &s)
     // unless a Ctrl-Z comes first or lost output ended the run; the input
     // only when an opcode 3 met its end while output still worked.  Neither
     // is read again after its end.
-    int wants = s.seen.find('\x1a') == std::string::npos ? end_error(p) : 0;
+    // A file refused for its byte-order mark is read only as far as the
+    // mark's 4 bytes, or to an end or a Ctrl-Z before them.
+    bool ctrlz = s.seen.find('\x1a') != std::string::npos;
+    bool headonly = !m.refused.empty() && (s.seen.size() >= 4 || ctrlz);
+    int wants = ctrlz || headonly ? 0 : end_error(p);
     if (r.srcerr != wants && !(lost && r.srcerr == 0))
         return differ("program read error", std::to_string(r.srcerr), std::to_string(wants));
     int wantr = m.ended_at != std::string::npos && m.ended_at <= limit ? end_error(t) : 0;
@@ -244,8 +248,9 @@ std::string fuzz_compare(runfn run, const fuzz_setup &s)
     // a failed program read the run meets first depends on when the output
     // is written, so the one it met is taken.
     int srcerr = lost ? r.srcerr : wants;
-    std::string want = srcerr  ? message(drive_what, srcerr)
-                       : wantw ? message("write error", wantw)
+    std::string want = srcerr               ? message(drive_what, srcerr)
+                       : !m.refused.empty() ? std::string(drive_prog) + ": " + drive_what + ": " + m.refused + "\n"
+                       : wantw              ? message("write error", wantw)
                        : wantr ? message("standard input", wantr)
                                : "";
     if (r.message != want)

@@ -49,6 +49,10 @@ zarvit = [
     (b'1' + x300 + b'\n1abc\n2\n1d\n2\n', b''),
     (b'1' + b'\x00' * 10 + x300 + b'\n2\n', b''),
     (b'3\n2\n6\n3\n2\n', x300 + b' next\n'),
+    # Byte-order marks: UTF-8's skipped, UTF-16's and UTF-32's refused.
+    (b'\xef\xbb\xbf1Hi\r\n2\r\n', b''),
+    (b'\xff\xfe1\x00H\x00\n\x002\x00', b''),
+    (b'\x00\x00\xfe\xff\x00\x00\x001', b''),
 ]
 mellox = [
     (example('drive_c/BORLANDC/BIN/TEST.TXT'), b'Ann\n'),
@@ -74,6 +78,8 @@ mellox = [
     (b'1a\n2', b''),
     (b'1a1b\n2\n', b''),
     (b'1Name? \n2\n32\n32\n', b'ann bob\n'),
+    (b'\xef\xbb\xbf1Hi\n2\n', b''),
+    (b'\xfe\xff\x001\x00\n', b''),
 ]
 def le(v, n):
     return v.to_bytes(n, 'little')

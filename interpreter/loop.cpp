@@ -3,11 +3,13 @@
 #include "common/bytemask.h"
 #include "common/scanpath.h"
 #include "common/textops.h"
+#include "interpreter/plain.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 // How the loop goes: a block is taken a segment (4 KiB) at a time.  First
 // the segment is classified in one pass of 64-byte masks: where lines
@@ -17,11 +19,13 @@
 // fixed width, whose source, target and counted length the masks choose,
 // so that no branch depends on which opcode came.  In a program of mixed
 // lines no predictor could guess such a branch, and a miss cost more than
-// all the other work of a short line.  The rare cases (opcode 3, lines
-// too long for the fixed copies, NUL bytes, lines at the block's end or
-// across it) leave that code for the plain one, which is textop.  Where
-// the acting lines are long, a stretch of lines is walked instead, one
-// line at a time on the plain code, by line ends found as it goes.
+// all the other work of a short line.  The loop takes only whole lines
+// with no NUL but at a line's start (the reader sees to both); the rare
+// cases (opcode 3, lines too long for the fixed copies, a full output
+// block) leave that code for the plain interpreter, a line at a time, and
+// so does whatever runs on across blocks.  Where the lines are long, a
+// stretch of lines is walked instead, each acting line handed to the plain
+// interpreter by its line end, found as the walk goes.
 
 ZARVIT_LOOP_BITS_BEGIN
 
@@ -29,15 +33,15 @@ namespace {
 
 // The width of the fixed copy: a line records or prints up to this many
 // characters on the straight-line code.
-constexpr std::size_t copy_width = 48;
-// A segment whose acting lines are longer than this on average is walked
-// line by line on the plain code (see runblock).
+constexpr std::size_t copy_width = 64;
+// The longest recording the straight-line code takes: restlen is exact
+// that far.
+constexpr std::size_t rec_width = 56;
+// A stretch whose lines are longer than this on average is walked line by
+// line (see runblock): what a walk costs is a line end, what the
+// straight-line code costs is a line, and a line that is not acting costs
+// it nothing.
 constexpr std::size_t walk_above = 32;
-// Where popcount is one instruction (the AVX2 build), a segment's acting
-// lines are counted from its chunks' marks as it is classified, which
-// keeps a counter out of the running's registers; elsewhere popcount is a
-// call, and the running counts them a line at a time.
-constexpr bool count_by_marks = loop_isa::native_popcount;
 constexpr std::size_t seg_chunks = 64;
 constexpr std::size_t seg_bytes = seg_chunks * mask_span;
 
@@ -48,33 +52,18 @@ struct slot {
     char spill[copy_width + 1];
 };
 
-// The buffers are t.buffer1 and t.buffer2, which point into the two slots:
-// opcodes 4 and 5 hand the storage over instead of copying it.
+// The plain interpreter's state, whose buffers z.t.buffer1 and
+// z.t.buffer2 point into the two slots: opcodes 4 and 5 hand the storage
+// over instead of copying it.
 struct buffers {
     slot slots[2];
-    textpair t;
-    // The last line of the block runs on into the next one, recording or
-    // not; neither is a line start.
-    enum { at_start, recording, skipping } pending;
+    zarvit_state z;
     bool walk;   // the next segment is walked line by line
-    // The first NUL of the block at or after where it was last looked
-    // for, or null: one search serves every segment before it.
-    const char *nul;
-
-    // Whether the block holds a NUL from p up to reach.
-    bool nulbefore(const char *p, const char *reach, const char *end)
-    {
-        if (!nul || nul < p) {
-            nul = static_cast<const char *>(std::memchr(p, '\0', end - p));
-            nul = nul ? nul : end;
-        }
-        return nul < reach;
-    }
 
     void check() const
     {
-        checktext(t.buffer1, t.len1);
-        checktext(t.buffer2, t.len2);
+        checktext(z.t.buffer1, z.t.len1);
+        checktext(z.t.buffer2, z.t.len2);
     }
 };
 
@@ -102,35 +91,76 @@ constexpr std::size_t all = ~std::size_t{0};
 constexpr std::size_t swap = sizeof(slot);
 // A limit no length reaches, far from the top bit (see runsegment).
 constexpr std::size_t never = std::size_t{1} << 48;
+// A limit of 0, which every length reaches, less one.
+constexpr std::size_t now = all;
 
-constexpr effect effect_of(char op, bool nul)
+// Reads off what the plain interpreter does with an acting line: the line
+// c followed by "r" runs on buffers that hold "h" and "bb", through a
+// console that keeps what is written and counts its reads.  Whatever the
+// line did then names the masks: what was written (buffer1, a line end),
+// what buffer1 and buffer2 hold after it (the grown buffer1, buffer2, or
+// nothing), and whether the buffers changed places.  A line that read
+// input always takes the plain code, since it may wait.
+struct probe {
+    int reads = 0;
+};
+
+long proberead(void *ctx, char *, std::size_t)
 {
+    ++static_cast<probe *>(ctx)->reads;
+    return 0;
+}
+
+effect effect_of(char op)
+{
+    static console scratch;
+    probe pr;
+    con_init(scratch, proberead, &pr, nullptr, nullptr);
+    textbuf b1, b2;
+    zarvit_state z;
+    zarvit_start(z, b1, b2);
+    std::memcpy(b1, "h", 2);
+    std::memcpy(b2, "bb", 3);
+    z.t.len1 = 1, z.t.len2 = 2;
+    const char line[] = {op, 'r', '\n'};
+    zarvit_line(z, line, line + 2, scratch);
+    std::string_view out(scratch.obuf, scratch.olen);
+    std::string_view in1(z.t.buffer1, z.t.len1), in2(z.t.buffer2, z.t.len2);
+    auto mask = [](bool on) { return on ? all : 0; };
+
+    effect f{};
+    f.rec = mask(in1 == "hr" || in2 == "hr");
+    f.print = mask(out == "h");
+    f.newline = out == "\n";
+    std::string_view grown = f.rec ? "hr" : "h";
+    // Text that went from one buffer to the other is handed over by the
+    // buffers changing places, not copied.
+    f.flip = in1 == "bb" || in2 == grown ? swap : 0;
+    f.l11 = mask(in1 == grown);
+    f.l21 = mask(in1 == "bb");
+    f.l12 = mask(in2 == grown);
+    f.l22 = mask(in2 == "bb");
     // A recording is copied whole when its line end is within the width
     // (restlen tells that much), and on the straight-line code buffer1
     // never has to be cut: what it holds and the copy stay within 254.
-    std::size_t over = copy_width, fill = textbuf_max - copy_width;
-    // A limit of 0, which every length reaches, less one.
-    const std::size_t now = all;
-    switch (op) {
-    case '1': return {all, 0, 0, 0, all, 0, 0, all, nul ? now : over, fill};
-    case '2': return {0, all, 0, 0, 0, 0, 0, all, never, over};
-    case '3': return {0, 0, 0, 0, all, 0, 0, all, now, now};
-    case '4': return {0, 0, 0, swap, 0, 0, all, 0, never, never};   // buffer2 = buffer1, buffer1 empty
-    case '5': return {0, 0, 0, swap, 0, all, 0, 0, never, never};   // buffer1 = buffer2, buffer2 empty
-    case '6': return {0, 0, 1, 0, all, 0, 0, all, never, never};
-    case '0': return {0, 0, 0, 0, all, 0, 0, all, never, never};   // nothing
-    default: return {0, 0, 0, 0, 0, 0, 0, 0, now, now};
-    }
+    // A print copies buffer1 whole when it fits the width.
+    f.restlim = f.rec ? rec_width : never;
+    f.textlim = f.rec ? textbuf_max - rec_width : f.print ? copy_width : never;
+    if (pr.reads > 0)
+        f.restlim = f.textlim = now;
+    return f;
 }
 
-// By the opcode's low three bits ('1' to '6' are 1 to 6), for a segment
-// without NUL and for one that holds a NUL, where every recording takes
-// the plain code.
-constexpr effect effects[2][8] = {
-    {effect_of('0', false), effect_of('1', false), effect_of('2', false), effect_of('3', false),
-     effect_of('4', false), effect_of('5', false), effect_of('6', false), {}},
-    {effect_of('0', true), effect_of('1', true), effect_of('2', true), effect_of('3', true),
-     effect_of('4', true), effect_of('5', true), effect_of('6', true), {}},
+// By the opcode's low three bits ('1' to '6' are 1 to 6), made as a run
+// starts.
+struct effects {
+    effect by[8];
+
+    effects()
+    {
+        for (char op = op_first; op <= zarvit_op_last; ++op)
+            by[op & 7] = effect_of(op);
+    }
 };
 
 // The source of opcode 6's copy.
@@ -143,7 +173,7 @@ bytemask lineends(const char *p)
 
 bytemask opcodes(const char *p)
 {
-    return loop_isa::bytes_between(p, '1', '6');
+    return loop_isa::bytes_between(p, op_first, zarvit_op_last);
 }
 
 // One segment: its line ends by chunk (and those of the two chunks after
@@ -159,9 +189,7 @@ struct segment {
     bytemask act[seg_chunks + 1];
     std::size_t at[seg_chunks];
     std::size_t marked;   // how many chunks hold acting lines
-    std::size_t acting;   // how many acting lines (see count_by_marks)
-    const char *reach;   // the end of what its lines' copies may take
-    bool nul;            // a NUL before reach: its recordings take appendtext
+    std::size_t lines;    // how many line ends
 };
 
 // Classifies the segment at base (a line start when first is 1) up to end:
@@ -175,7 +203,7 @@ bytemask classify(segment &s, const char *base, const char *end, bytemask first)
     bytemask carry = first;
     // A chunk without acting lines is written and then written over, with
     // no branch on whether it has any.
-    std::size_t k = 0, acting = 0;
+    std::size_t k = 0, lines = 0;
     for (std::size_t c = 0; c < s.chunks; ++c) {
         const char *p = base + c * mask_span;
         bytemask lf = chunkmask(p, end, lineends);
@@ -186,18 +214,16 @@ bytemask classify(segment &s, const char *base, const char *end, bytemask first)
         s.act[k] = act;
         s.at[k] = c * mask_span;
         k += act != 0;
-        if constexpr (count_by_marks)
-            acting += static_cast<std::size_t>(std::popcount(act));
+        lines += static_cast<std::size_t>(std::popcount(lf));
         carry = lf >> 63;
     }
     s.act[k] = 0;
     s.marked = k;
-    s.acting = acting;
+    s.lines = lines;
     const char *next = base + s.chunks * mask_span;
     for (std::size_t j = 0; j < 2; ++j, next += mask_span)
         s.lf[s.chunks + j] = next < end ? chunkmask(next, end, lineends) : 0;
     s.lf[s.chunks + 2] = 0;
-    s.reach = end - next > 0 ? next : end;
     return carry;
 }
 
@@ -226,74 +252,32 @@ const char *lineend(const segment &s, std::size_t t, const char *end)
     return lf ? lf : end;
 }
 
-// The plain code for a recording at line, whose line end is at lf (or the
-// block's end); one that clean says holds no NUL is copied as it is.
-inline void record(buffers &b, const char *line, const char *lf, bool clean)
-{
-    textpair &t = b.t;
-    auto n = static_cast<std::size_t>(lf - line - 1);
-    if (clean) {
-        n = std::min(n, textbuf_max - t.len1);
-        std::memcpy(t.buffer1 + t.len1, line + 1, n);
-        t.len1 += n;
-        t.buffer1[t.len1] = '\0';
-    } else {
-        t.len1 = appendtext(t.buffer1, t.len1, line + 1, n, textbuf_max);
-    }
-    b.check();
-}
-
-// The plain code for the opcodes 2 to 6.  Returns false once a write has
-// failed.
-inline bool act(char op, buffers &b, console &con)
-{
-    if (op == '6')
-        con_put(con, "\n", 1);
-    else
-        textop(op, b.t, con);
-    b.check();
-    return con.werr == 0;
-}
-
-// The plain code for any acting line.
-inline bool runline(buffers &b, const char *line, const char *lf, bool clean, console &con)
-{
-    if (*line != '1')
-        return act(*line, b, con);
-    record(b, line, lf, clean);
-    return true;
-}
-
-// The same for the acting line at offset off of s, its line end still to
-// be found.
+// The acting line at offset off of s on the plain interpreter, which
+// carries it out up to its line end (the block holds only whole lines).
 bool plainline(buffers &b, const segment &s, std::size_t off, const char *end, console &con)
 {
     const char *line = s.base + off;
-    const char *lf = *line == '1' ? lineend(s, off + 1, end) : end;
-    if (*line == '1' && lf == end)
-        b.pending = buffers::recording;
-    // Text the segment's look for NUL covered is copied as it is.
-    return runline(b, line, lf, !s.nul && lf <= s.reach, con);
+    bool ok = zarvit_line(b.z, line, lineend(s, off + 1, end), con);
+    b.check();
+    return ok;
 }
 
-// Runs the acting lines of a classified segment, nul telling whether it
-// holds a NUL.  Returns false once a write has failed.
-template <bool nul>
-bool runsegment(buffers &b, segment &s, const char *end, console &con)
+// Runs the acting lines of a classified segment.  Returns false once a
+// write has failed.
+bool runsegment(buffers &b, const effect *fx, segment &s, const char *end, console &con)
 {
     // A line that finds the output block too full for its copy takes the
     // plain code.  (Its copy from the block may read into dostext's slack.)
     static_assert(copy_width + 1 <= dostext_slack);
     constexpr std::size_t outlim = sizeof con.obuf - copy_width;
-    const effect *fx = effects[nul];
     // The buffers stay in registers; their NULs are written when the plain
     // code or anyone else may look at them.  buffer1 is always one slot and
     // buffer2 the other, so it is kept as the offset of its slot, which a
     // swap flips.
     char *const slots = b.slots[0].text;
     constexpr std::size_t other = sizeof(slot);
-    std::size_t at1 = static_cast<std::size_t>(b.t.buffer1 - slots);
-    std::size_t len1 = b.t.len1, len2 = b.t.len2;
+    std::size_t at1 = static_cast<std::size_t>(b.z.t.buffer1 - slots);
+    std::size_t len1 = b.z.t.len1, len2 = b.z.t.len2;
     // Where the next write goes, and the last place a copy may start.
     char *out = con.obuf + con.olen;
     const auto outend = reinterpret_cast<std::uintptr_t>(con.obuf + outlim);
@@ -301,7 +285,7 @@ bool runsegment(buffers &b, segment &s, const char *end, console &con)
         char *b1 = slots + at1, *b2 = slots + (at1 ^ other);
         b1[len1] = '\0';
         b2[len2] = '\0';
-        b.t = {b1, b2, len1, len2};
+        b.z.t = {b1, b2, len1, len2};
         con.olen = static_cast<std::size_t>(out - con.obuf);
         b.check();
     };
@@ -312,14 +296,12 @@ bool runsegment(buffers &b, segment &s, const char *end, console &con)
     // list of them written first.
     // Every kept word has a mark and the list ends in a zero word, so the
     // marks run out exactly where the words do.
-    std::size_t k = 0, acting = 0;
+    std::size_t k = 0;
     bytemask m = s.act[0];
     while (m != 0) {
         std::size_t off = s.at[k] + firstmark(m);
         const char *line = s.base + off;
         const effect &f = fx[line[0] & 7];
-        if constexpr (!count_by_marks)
-            ++acting;
         // The next mark: the rest of this chunk's, or the next chunk's,
         // both picked by conditional moves (k too: as a select it is one
         // instruction, where adding the flag took three).
@@ -338,8 +320,8 @@ bool runsegment(buffers &b, segment &s, const char *end, console &con)
                 return false;
             if (!plainline(b, s, off, end, con))
                 return false;
-            at1 = static_cast<std::size_t>(b.t.buffer1 - slots);
-            len1 = b.t.len1, len2 = b.t.len2;
+            at1 = static_cast<std::size_t>(b.z.t.buffer1 - slots);
+            len1 = b.z.t.len1, len2 = b.z.t.len2;
             out = con.obuf + con.olen;
             continue;
         }
@@ -364,25 +346,22 @@ bool runsegment(buffers &b, segment &s, const char *end, console &con)
         at1 ^= f.flip;
     }
     settle();
-    if constexpr (!count_by_marks)
-        s.acting = acting;
     return true;
 }
 
 // Runs the lines of a stretch of long lines from base (a line start when
-// first is 1) one at a time on the plain code, by their line ends as they
-// are found: a line of its own costs more than a missed guess at its
-// opcode.  Goes on to the end of the first line that ends a segment's
-// length or more past base, and returns where the next line starts (or
-// end), counting the acting lines in acting; returns null once a write
-// has failed.
+// first is 1) one at a time, by their line ends as they are found: a line
+// of its own costs more than a missed guess at its opcode.  Goes on to the
+// end of the first line that ends a segment's length or more past base,
+// and returns where the next line starts (or end), counting the lines in
+// lines; returns null once a write has failed.
 const char *walk(buffers &b, const char *base, bytemask first, const char *end, console &con,
-                 std::size_t &acting)
+                 std::size_t &lines)
 {
     const char *stop = end - base > static_cast<std::ptrdiff_t>(seg_bytes) ? base + seg_bytes : end;
     // The line that runs into the stretch from before is not its own.
     const char *start = first ? base : nullptr;
-    acting = 0;
+    lines = 0;
     for (const char *chunk = base; chunk < end; chunk += mask_span) {
         // Most chunks of long lines hold no line end: one test tells.
         bytemask m = 0;
@@ -394,64 +373,47 @@ const char *walk(buffers &b, const char *base, bytemask first, const char *end, 
             const char *lf = chunk + lowmark(m);
             const char *line = start;
             start = lf + 1;
-            if (!line)
-                continue;
-            // Only a recording needs to know of NULs; long comment lines
-            // never ask.
-            if (*line == '1') {
-                ++acting;
-                record(b, line, lf, !b.nulbefore(line, lf, end));
-            } else if (*line >= '2' && *line <= '6') {
-                ++acting;
-                if (!act(*line, b, con))
+            ++lines;
+            if (line && zarvit_acts(*line)) {
+                if (!zarvit_line(b.z, line, lf, con))
                     return nullptr;
+                b.check();
             }
             if (start >= stop)
                 return start;
         }
     }
-    // The last line runs on into the next block.
-    if (start && start < end && *start >= '1' && *start <= '6') {
-        ++acting;
-        if (*start == '1')
-            b.pending = buffers::recording;
-        if (!runline(b, start, end, *start != '1' || !b.nulbefore(start, end, end), con))
-            return nullptr;
-    }
     return end;
 }
 
-// Runs the lines of the block from src.pos, a line start, to its end, a
-// segment at a time.  A segment runs on the straight-line code, or a
-// stretch of about a segment's length is walked, as the stretch before it
-// found its acting lines short or long.  Returns false once a write has
-// failed.
-bool runblock(buffers &b, dostext &src, console &con)
+// Runs the whole lines of [base, end) a segment at a time.  A segment
+// runs on the straight-line code, or a stretch of about a segment's
+// length is walked, as the stretch before it found its lines short or
+// long.  Returns false once a write has failed.
+bool runblock(buffers &b, const effect *fx, const char *base, const char *end, console &con)
 {
     segment s;
-    const char *end = src.end;
-    b.nul = nullptr;
     bytemask first = 1;
-    for (const char *base = src.pos; base < end;) {
+    while (base < end) {
+        std::size_t lines;
+        std::size_t span;
         if (b.walk) {
-            std::size_t acting;
-            const char *next = walk(b, base, first, end, con, acting);
+            const char *next = walk(b, base, first, end, con, lines);
             if (!next)
                 return false;
-            b.walk = acting * walk_above < static_cast<std::size_t>(next - base);
+            span = static_cast<std::size_t>(next - base);
             base = next;
             first = 1;
         } else {
             first = classify(s, base, end, first);
-            s.nul = b.nulbefore(base, s.reach, end);
-            if (!(s.nul ? runsegment<true>(b, s, end, con) : runsegment<false>(b, s, end, con)))
+            if (!runsegment(b, fx, s, end, con))
                 return false;
-            b.walk = s.acting * walk_above < seg_bytes;
+            lines = s.lines;
+            span = seg_bytes;
             base += seg_bytes;
         }
+        b.walk = lines * walk_above < span;
     }
-    if (end[-1] != '\n' && b.pending == buffers::at_start)
-        b.pending = buffers::skipping;
     return true;
 }
 
@@ -459,35 +421,34 @@ bool runblock(buffers &b, dostext &src, console &con)
 
 void ZARVIT_LOOP_ENTRY(run_zarvit)(dostext &src, console &con)
 {
+    // The NULs that can change nothing never reach the loop.
+    src.nul = nulrule::keep_line_starts;
+    const effects fx;
     buffers b;
-    b.t = {clearstr(b.slots[0].text), clearstr(b.slots[1].text), 0, 0};
-    b.pending = buffers::at_start;
+    zarvit_start(b.z, b.slots[0].text, b.slots[1].text);
+    b.z.nonul = true;
     b.walk = false;
 
-    for (;;) {
-        if (src.pos == src.end && !dostext_fill(src))
-            return;
-        // The rest of a line that ran on from the block before: recorded
-        // or passed, up to its line end.
-        if (b.pending != buffers::at_start) {
-            const char *lf = static_cast<const char *>(std::memchr(src.pos, '\n', src.end - src.pos));
-            const char *stop = lf ? lf : src.end;
-            if (b.pending == buffers::recording) {
-                b.t.len1 = appendtext(b.t.buffer1, b.t.len1, src.pos, stop - src.pos, textbuf_max);
-                b.check();
-            }
-            if (!lf) {
-                src.pos = src.end;
-                continue;
-            }
-            src.pos = lf + 1;
-            b.pending = buffers::at_start;
-            if (src.pos == src.end)
-                continue;
+    while (dostext_fill(src)) {
+        const char *p = src.pos, *end = src.end;
+        // The rest of a line longer than a block.
+        if (b.z.nl != 1) {
+            // A block with no line end at all is the middle of such a
+            // line: the reader has looked already.
+            const char *lf = src.lines == src.block ? nullptr : static_cast<const char *>(std::memchr(p, '\n', end - p));
+            const char *next = lf ? lf + 1 : end;
+            if (!lf)
+                zarvit_rest(b.z, p, end);
+            else if (!zarvit_plain(b.z, p, next, con))
+                return;
+            p = next;
         }
-        if (!runblock(b, src, con))
+        // Only the end of the file, or a line longer than a block, leaves
+        // the block without a line end at its end.
+        const char *whole = src.lines > p ? src.lines : p;
+        if (!runblock(b, fx.by, p, whole, con) || !zarvit_plain(b.z, whole, end, con))
             return;
-        src.pos = src.end;
+        b.check();
     }
 }
 ZARVIT_LOOP_END
@@ -497,10 +458,17 @@ void run_zarvit_avx2(dostext &src, console &con);
 
 void run_zarvit(dostext &src, console &con)
 {
+    if (scan_choice().path == scanpath::plain) {
+        note_scanpath(scanpath::plain);
+        return run_zarvit_plain(src, con);
+    }
 #if defined(ZARVIT_MASK_AVX2)
-    if (scan_choice().path == scanpath::avx2)
+    if (scan_choice().path == scanpath::avx2) {
+        note_scanpath(scanpath::avx2);
         return run_zarvit_avx2(src, con);
+    }
 #endif
+    note_scanpath(scanpath::base);
     run_zarvit_base(src, con);
 }
 #endif

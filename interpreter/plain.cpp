@@ -7,38 +7,28 @@ void zarvit_start(zarvit_state &z, char *buffer1, char *buffer2)
     z.t = {clearstr(buffer1), clearstr(buffer2), 0, 0};
     z.nl = 1;
     z.record = 0;
+    z.nonul = false;
 }
 
 bool zarvit_plain(zarvit_state &z, const char *p, const char *end, console &con)
 {
     while (p < end) {
         if (z.nl == 1) {
-            // Only a line's first character is its opcode; a line end
-            // there is an empty line, which does nothing.
-            char c = *p++;
-            z.nl = c == '\n';
-            if (c == '1')
-                z.record = 1;
-            else if (c == '6')
-                con_put(con, "\n", 1);
-            else
-                textop(c, z.t, con);
-            if (con.werr != 0)
+            if (!zarvit_first(z, *p++, con))
                 return false;
             continue;
         }
-        // The rest of the line: recorded (its NULs left out, up to the
-        // cap) or passed over.  Its line end is never recorded.
-        const char *lf = static_cast<const char *>(std::memchr(p, '\n', end - p));
-        const char *stop = lf ? lf : end;
-        if (z.record == 1) {
-            z.t.len1 = appendtext(z.t.buffer1, z.t.len1, p, stop - p, textbuf_max);
-            checktext(z.t.buffer1, z.t.len1);
+        // A line of one character has nothing more to look for.
+        if (*p == '\n') {
+            zarvit_lineend(z);
+            ++p;
+            continue;
         }
+        const char *lf = static_cast<const char *>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+        zarvit_rest(z, p, lf ? lf : end);
         if (!lf)
             break;
-        z.record = 0;
-        z.nl = 1;
+        zarvit_lineend(z);
         p = lf + 1;
     }
     return true;

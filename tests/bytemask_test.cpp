@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <bit>
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -168,6 +169,34 @@ TEST(bytemask, a_run_of_masks_lists_every_mark_once_in_order)
         got.resize(count);
         EXPECT_EQ(got, want) << name;
     }
+}
+
+// Packing keeps exactly the marked bytes, in order, on every path: the
+// chunk's bytes are all different, so a byte from the wrong place shows.
+TEST(bytemask, packing_keeps_the_marked_bytes_in_order)
+{
+    using packer = char *(*)(char *, const char *, bytemask);
+    std::vector<std::pair<const char *, packer>> packers = {{"portable", portable::pack_kept}};
+#if defined(ZARVIT_MASK_SSE2)
+    packers.push_back({"sse2", sse2::pack_kept});
+#endif
+#if defined(ZARVIT_MASK_AVX2)
+    if (avx2_there())
+        packers.push_back({"avx2", avx2::pack_kept});
+#endif
+    char chunk[mask_span];
+    for (std::size_t k = 0; k < mask_span; ++k)
+        chunk[k] = static_cast<char>(0x40 + k);
+    for (const auto &[name, pack] : packers)
+        for (bytemask kept : sample_words()) {
+            std::string want;
+            for (std::size_t k = 0; k < mask_span; ++k)
+                if (kept >> k & 1)
+                    want += chunk[k];
+            char out[2 * mask_span];
+            char *end = pack(out, chunk, kept);
+            ASSERT_EQ(std::string(out, end), want) << name << ": mask " << std::hex << kept;
+        }
 }
 
 } // namespace

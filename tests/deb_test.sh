@@ -1,6 +1,7 @@
 #!/bin/sh
 # deb_test.sh CMAKE CPACK SOURCE CXX SCRATCH: builds the Debian package of
-# SOURCE as the README says (a build of its own, linked dynamically, then
+# SOURCE as the README says (a build of its own, linked dynamically and
+# hardened, then
 # `cpack -G DEB`) in the fresh folder SCRATCH, and checks it.  The package
 # is left as SCRATCH/out/zarvit_*.deb for the lintian check.  Exits 77
 # (skipped) without dpkg-deb, dpkg-shlibdeps, file or readelf.
@@ -15,7 +16,7 @@ for tool in dpkg-deb dpkg-shlibdeps file readelf; do
 done
 mkdir -p "$scratch" || exit 1
 b=$scratch/build
-{ "$cmake" -S "$src" -B "$b" -DCMAKE_BUILD_TYPE=Release -DZARVIT_STATIC=OFF \
+{ "$cmake" -S "$src" -B "$b" -DCMAKE_BUILD_TYPE=Release -DZARVIT_STATIC=OFF -DZARVIT_HARDENING=ON \
       -DBUILD_TESTING=OFF -DCMAKE_CXX_COMPILER="$cxx" \
   && "$cmake" --build "$b" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-4}" \
   && (cd "$b" && "$cpack" -G DEB -B "$scratch/out"); } >"$scratch/build.log" 2>&1 \

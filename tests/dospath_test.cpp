@@ -7,11 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #ifndef _WIN32
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -229,6 +232,56 @@ TEST_F(nocase, looks_in_the_current_directory_for_a_bare_name)
     ASSERT_GE(fd, 0);
     close(fd);
     EXPECT_STREQ(name, "HELLO.TXT");
+}
+
+// mellox's built-in drive C is "/" itself, so the first step of its path
+// is looked up in the root folder, never in the current one.  The scratch
+// folder's real path, in capitals, stands in for the path of a program
+// file right under the root.
+TEST_F(nocase, looks_in_the_root_for_a_step_right_under_it)
+{
+    dir.put("test.txt", "root");
+    dir.mkdir("empty");
+    char real[PATH_MAX];
+    ASSERT_TRUE(realpath(dir.path.c_str(), real));
+    const std::string lower = std::string(real) + "/test.txt";
+    const std::string first = lower.substr(1, lower.find('/', 1) - 1);
+    std::string upper = lower, dos = "C:";
+    for (char &ch : upper)
+        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    for (char ch : upper)
+        dos += ch == '/' ? '\\' : ch;
+    const std::string upper_first = upper.substr(1, first.size());
+    struct stat st;
+    if (upper_first == first || lstat(("/" + upper_first).c_str(), &st) == 0)
+        GTEST_SKIP() << "the scratch folder is under /" << first << ", which capitals do not make another name";
+    // Under qemu-user's -L the root lists as the emulated system's own.
+    bool listed = false;
+    if (DIR *root = opendir("/")) {
+        while (const dirent *e = readdir(root))
+            listed = listed || first == e->d_name;
+        closedir(root);
+    }
+    if (!listed)
+        GTEST_SKIP() << "the root folder here does not list /" << first;
+
+    char path[PATH_MAX];
+    std::size_t from = 99;
+    ASSERT_TRUE(dospath_map(dos.c_str(), "/", path, sizeof path, from));
+    ASSERT_EQ(std::string(path), upper);
+    // The current folder holds nothing of that name.
+    char cwd[PATH_MAX];
+    ASSERT_TRUE(getcwd(cwd, sizeof cwd));
+    ASSERT_EQ(chdir((dir.path + "/empty").c_str()), 0);
+    int fd = open_nocase(path, from);
+    int err = errno;
+    ASSERT_EQ(chdir(cwd), 0);
+    ASSERT_GE(fd, 0) << std::strerror(err) << ": " << path;
+    char buf[8];
+    long n = read(fd, buf, sizeof buf);
+    close(fd);
+    EXPECT_EQ(std::string(buf, n > 0 ? n : 0), "root");
+    EXPECT_EQ(std::string(path), lower);
 }
 
 #endif

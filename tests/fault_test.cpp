@@ -3,6 +3,7 @@
 // cannot be read.  Each run either gives the right output or one message
 // and status 1, and never hangs: every wait has a timeout.
 #include "proc.h"
+#include "table.h"
 #include "tempdir.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -25,8 +27,15 @@ struct interp {
     const char *argv0;
     const char *exe;
     const char *file;   // where, below the scratch folder, it finds its program
-    const char *what;   // how its messages name the program file
+    const char *dos;    // how its messages name the program file besides its full path
     std::vector<std::string> env;
+
+    // How its messages name the program file in the scratch folder d.
+    std::string what(const tempdir &d) const
+    {
+        std::string full = std::filesystem::canonical(d.path).string() + "/" + file;
+        return *dos ? cat(dos, " (", full, ")") : full;
+    }
 
     // Puts the program where this interpreter looks for it.
     spawn_opts setup(const tempdir &d, const std::string &program) const
@@ -39,9 +48,9 @@ struct interp {
 };
 
 // zarvit started as hello runs hello.txt; mellox finds drive C in c.
-const interp zarvit{"zarvit", "hello", ZARVIT_EXE, "hello.txt", "hello.txt", {}};
+const interp zarvit{"zarvit", "hello", ZARVIT_EXE, "hello.txt", "", {}};
 const interp mellox{"mellox", "mellox", MELLOX_EXE, "c/BORLANDC/BIN/TEST.TXT",
-                    "C:\\BORLANDC\\BIN\\TEST.TXT (c/BORLANDC/BIN/TEST.TXT)", {"MELLOX_DRIVE_C=c"}};
+                    "C:\\BORLANDC\\BIN\\TEST.TXT", {"MELLOX_DRIVE_C=c"}};
 
 // A program file of head, count copies of fill, and tail.
 struct file_case {
@@ -112,20 +121,67 @@ TEST(program_file_faults, mellox_reports_a_directory)
     d.mkdir("c/BORLANDC/BIN/TEST.TXT");
     finished r = run(mellox.at(d), "", timeout_ms);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "mellox: " + std::string(mellox.what) + ": Is a directory\n");
+    EXPECT_EQ(r.err, "mellox: " + mellox.what(d) + ": Is a directory\n");
     EXPECT_EQ(r.status, 1);
 }
 
+// The path that does not fit is named whole all the same, below the
+// current folder when the drive is relative.
 TEST(program_file_faults, mellox_reports_a_drive_path_too_long)
 {
     tempdir d;
-    std::string drive = "/" + std::string(5000, 'd');
-    finished r = run({MELLOX_EXE, {"mellox"}, d.path, {"MELLOX_DRIVE_C=" + drive}}, "", timeout_ms);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err.rfind("mellox: C:\\BORLANDC\\BIN\\TEST.TXT (/ddd", 0), 0u) << r.err.substr(0, 80);
-    EXPECT_EQ(r.err.substr(r.err.size() - 22), "): File name too long\n");
-    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line";
-    EXPECT_EQ(r.status, 1);
+    const std::string cwd = std::filesystem::canonical(d.path).string();
+    const std::string dirs(5000, 'd');
+    const struct {
+        std::string drive, shown;
+    } table[] = {
+        {"/" + dirs + "//", "/" + dirs},
+        {dirs, cwd + "/" + dirs},
+    };
+    for (const auto &t : table) {
+        finished r = run({MELLOX_EXE, {"mellox"}, d.path, {"MELLOX_DRIVE_C=" + t.drive}}, "", timeout_ms);
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(r.err == "mellox: C:\\BORLANDC\\BIN\\TEST.TXT (" + t.shown +
+                                 "/BORLANDC/BIN/TEST.TXT): File name too long\n")
+            << r.err.substr(0, 80) << "..." << r.err.substr(r.err.size() - 80);
+        EXPECT_EQ(r.status, 1);
+    }
+}
+
+// A byte-order mark at the very start: UTF-8's is skipped; a UTF-16 or
+// UTF-32 file is refused before anything runs, with the encoding and the
+// fix named.  Anywhere else a mark is ordinary bytes.
+TEST(program_file_faults, byte_order_marks)
+{
+    const struct {
+        const char *name;
+        std::string program;
+        std::string zarvit_out, mellox_out;
+        std::string reason;
+    } table[] = {
+        {"UTF-8 mark", "\xEF\xBB\xBF" "1Hi\n2\n", "Hi", "Hi\n", ""},
+        {"UTF-8 mark, CR LF lines", "\xEF\xBB\xBF" "1Hi\r\n2\r\n", "Hi", "Hi\n", ""},
+        {"UTF-8 mark alone", "\xEF\xBB\xBF", "", "", ""},
+        {"UTF-8 mark inside", "1a\xEF\xBB\xBF\n2\n\xEF\xBB\xBF" "2\n", "a\xEF\xBB\xBF",
+         "a\xEF\xBB\xBF\n", ""},
+        {"UTF-16LE", std::string("\xFF\xFE" "1\0H\0i\0\n\0" "2\0", 12), "", "", "UTF-16LE"},
+        {"UTF-16BE", std::string("\xFE\xFF\0" "1\0H\0\n\0" "2", 10), "", "", "UTF-16BE"},
+        {"UTF-32LE", std::string("\xFF\xFE\0\0" "1\0\0\0", 8), "", "", "UTF-32LE"},
+        {"UTF-32BE", std::string("\0\0\xFE\xFF\0\0\0" "1", 8), "", "", "UTF-32BE"},
+        {"UTF-16LE mark alone", "\xFF\xFE", "", "", "UTF-16LE"},
+    };
+    for (const auto &t : table) {
+        for (const interp *p : {&zarvit, &mellox}) {
+            tempdir d;
+            finished r = run(p->setup(d, t.program), "", timeout_ms);
+            EXPECT_EQ(r.out, p == &zarvit ? t.zarvit_out : t.mellox_out) << p->name << ", " << t.name;
+            EXPECT_EQ(r.err, t.reason.empty() ? ""
+                                              : cat(p->name, ": ", p->what(d), ": encoded in ",
+                                                    t.reason, "; save it as UTF-8 or ANSI\n"))
+                << p->name << ", " << t.name;
+            EXPECT_EQ(r.status, t.reason.empty() ? 0 : 1) << p->name << ", " << t.name;
+        }
+    }
 }
 
 // zarvit's small-output cases are in the process tests; these add mellox,
@@ -165,6 +221,34 @@ TEST(output_faults, end_with_one_message_and_status_1)
         EXPECT_FALSE(r.timed_out) << t.name;
         EXPECT_EQ(r.err, std::string(t.p->name) + ": write error: " + t.message + "\n") << t.name;
         EXPECT_EQ(r.status, 1) << t.name;
+    }
+}
+
+// A program that writes nothing loses nothing: started with its output
+// closed, it ends with status 0, though its close of the output at the end
+// fails (EBADF).
+TEST(output_faults, nothing_written_to_a_closed_output_is_no_failure)
+{
+    const struct {
+        const char *name;
+        const interp *p;
+        std::string program;
+    } table[] = {
+        {"zarvit, empty program", &zarvit, ""},
+        {"mellox, empty program", &mellox, ""},
+        // A recording moved away, a print of the empty buffer, a 6 after a
+        // comment's first character.
+        {"zarvit, lines that write nothing", &zarvit, "1abc\n4\n2\n#6\n"},
+        {"mellox, lines that write nothing", &mellox, "1abc\n4\n2\n#6\n"},
+    };
+    for (const auto &t : table) {
+        tempdir d;
+        spawn_opts o = t.p->setup(d, t.program);
+        o.close_out = true;
+        finished r = run(o, "", timeout_ms);
+        EXPECT_FALSE(r.timed_out) << t.name;
+        EXPECT_EQ(r.err, "") << t.name;
+        EXPECT_EQ(r.status, 0) << t.name;
     }
 }
 

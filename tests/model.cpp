@@ -22,11 +22,32 @@ char *clearstr(char *str)
 }
 
 // The program file opened as DOS text: carriage returns never arrive and
-// Ctrl-Z is the end of the file.
+// Ctrl-Z is the end of the file.  A UTF-8 byte-order mark at its very
+// start is not part of the text; a UTF-16 or UTF-32 one makes the file
+// one that is not run.
 struct textfile {
     const std::string &bytes;
     std::size_t pos = 0;
     bool eof = false;
+    std::string refused;
+
+    explicit textfile(const std::string &b) : bytes(b)
+    {
+        auto starts = [&](const char *mark, std::size_t n) {
+            return bytes.compare(0, n, mark, n) == 0;
+        };
+        const char *encoding = starts("\xFF\xFE\0\0", 4)   ? "UTF-32LE"
+                               : starts("\0\0\xFE\xFF", 4) ? "UTF-32BE"
+                               : starts("\xFF\xFE", 2)       ? "UTF-16LE"
+                               : starts("\xFE\xFF", 2)       ? "UTF-16BE"
+                                                             : nullptr;
+        if (encoding) {
+            refused = std::string("encoded in ") + encoding + "; save it as UTF-8 or ANSI";
+            eof = true;
+        } else if (starts("\xEF\xBB\xBF", 3)) {
+            pos = 3;
+        }
+    }
 
     // Reads one byte into str1; at the end str1 is the empty string.
     void read(char *str1)
@@ -156,6 +177,10 @@ model_outcome model_zarvit(const std::string &program, const std::string &typed,
     model_outcome r;
     con console{typed, pieces, r};
     textfile file{program};
+    if (!file.refused.empty()) {
+        r.refused = file.refused;
+        return r;
+    }
     textbuf buffer1, buffer2;
     char str1[2];
     clearstr(buffer1);
@@ -197,6 +222,10 @@ model_outcome model_mellox(const std::string &program, const std::string &typed,
     model_outcome r;
     con console{typed, pieces, r};
     textfile file{program};
+    if (!file.refused.empty()) {
+        r.refused = file.refused;
+        return r;
+    }
     textbuf buffer1, buffer2, tmpbuf;
     char str1[2];
     clearstr(buffer1);

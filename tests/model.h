@@ -21,6 +21,9 @@ struct model_outcome {
     // The first broken buffer invariant (a buffer without its NUL within
     // 255 bytes, or holding more than its text limit), empty when none.
     std::string fault;
+    // Why the file is not run at all (a UTF-16 or UTF-32 byte-order mark),
+    // as the message says it; empty when it runs.
+    std::string refused;
 };
 
 // Typed input arrives in pieces: pieces[k] is the byte count the k-th

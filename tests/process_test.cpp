@@ -21,6 +21,12 @@ std::string slurp(const std::string &path)
     return s.str();
 }
 
+// The current folder as the programs find it, its links resolved.
+std::string real(const std::string &path)
+{
+    return fs::canonical(path).string();
+}
+
 // A folder holding a link to zarvit named as the program to run.
 struct linked : tempdir {
     std::string link;
@@ -59,7 +65,7 @@ TEST(zarvit_process, looks_only_in_the_current_directory)
     d.mkdir("work");
     finished r = run({d.link, {d.link}, d.path + "/work"});
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "zarvit: hello.txt: No such file or directory\n");
+    EXPECT_EQ(r.err, "zarvit: " + real(d.path) + "/work/hello.txt: No such file or directory\n");
     EXPECT_EQ(r.status, 1);
 }
 
@@ -79,8 +85,36 @@ TEST(zarvit_process, reports_a_directory_as_program_file)
     d.mkdir("hello.txt");
     finished r = run({ZARVIT_EXE, {"hello"}, d.path});
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "zarvit: hello.txt: Is a directory\n");
+    EXPECT_EQ(r.err, "zarvit: " + real(d.path) + "/hello.txt: Is a directory\n");
     EXPECT_EQ(r.status, 1);
+}
+
+// Started under its own name, zarvit looks for zarvit.txt, whatever the
+// arguments: the message then says how a program gets a name of its own.
+// Under any other name a missing file is only missing.
+TEST(zarvit_process, hints_at_the_name_rule_when_started_as_itself)
+{
+    const std::string hint =
+        " (to run NAME.txt, start a link or copy of zarvit named NAME; see the manual)";
+    const struct {
+        std::vector<std::string> argv;
+        std::string file, note;
+    } table[] = {
+        {{"zarvit", "--help"}, "zarvit.txt", hint},
+        {{"/usr/local/bin/zarvit", "hello.txt"}, "zarvit.txt", hint},
+        {{"C:\\TOOLS\\ZARVIT.EXE"}, "ZARVIT.txt", hint},
+        {{"./zarvit2"}, "zarvit2.txt", ""},
+        {{"greet", "--help"}, "greet.txt", ""},
+    };
+    for (const auto &t : table) {
+        tempdir d;
+        finished r = run({ZARVIT_EXE, t.argv, d.path});
+        EXPECT_EQ(r.out, "") << t.argv[0];
+        EXPECT_EQ(r.err, "zarvit: " + real(d.path) + "/" + t.file + ": No such file or directory" +
+                             t.note + "\n")
+            << t.argv[0];
+        EXPECT_EQ(r.status, 1) << t.argv[0];
+    }
 }
 
 // The message names the file that would have been opened, as far as the
@@ -95,7 +129,7 @@ TEST(zarvit_process, refuses_a_name_too_long_for_its_buffer)
         tempdir d;
         finished r = run({ZARVIT_EXE, {"/bin/" + std::string(length, 'n') + ".exe"}, d.path});
         EXPECT_EQ(r.out, "") << length;
-        EXPECT_EQ(r.err, "zarvit: " + shown + ": File name too long\n") << length;
+        EXPECT_EQ(r.err, "zarvit: " + real(d.path) + "/" + shown + ": File name too long\n") << length;
         EXPECT_EQ(r.status, 1) << length;
     }
 }
@@ -233,6 +267,10 @@ TEST(mellox_process, reports_both_paths_when_the_file_is_missing)
     finished r = run({MELLOX_EXE, {"mellox"}, d.path, {"MELLOX_DRIVE_C=" + d.path + "/c/"}});
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "mellox: C:\\BORLANDC\\BIN\\TEST.TXT (" + d.path +
+                         "/c/BORLANDC/BIN/TEST.TXT): No such file or directory\n");
+    // A relative drive is named below the current folder.
+    r = run({MELLOX_EXE, {"mellox"}, d.path, {"MELLOX_DRIVE_C=c/"}});
+    EXPECT_EQ(r.err, "mellox: C:\\BORLANDC\\BIN\\TEST.TXT (" + real(d.path) +
                          "/c/BORLANDC/BIN/TEST.TXT): No such file or directory\n");
     EXPECT_EQ(r.status, 1);
 }

@@ -11,6 +11,10 @@ target_link_options(differential_tests PRIVATE -static)
 # streams, for the process tests.
 add_executable(nostd_win nostd_win.cpp)
 target_link_options(nostd_win PRIVATE -static)
+# What Windows reads of a program's version resource.
+add_executable(verinfo_win verinfo_win.cpp)
+target_link_libraries(verinfo_win PRIVATE version)
+target_link_options(verinfo_win PRIVATE -static)
 
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
   message(WARNING "No Wine found (Debian: wine64): the Windows tests are not registered")
@@ -63,7 +67,8 @@ add_test(NAME windows_programs
 
 add_test(NAME windows_zip
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/zip_test.sh ${CMAKE_CPACK_COMMAND}
-          ${PROJECT_BINARY_DIR} ${CMAKE_CURRENT_BINARY_DIR}/zip-check ${wine})
+          ${PROJECT_BINARY_DIR} ${CMAKE_CURRENT_BINARY_DIR}/zip-check ${wine}
+          ${CMAKE_COMMAND} ${PROJECT_VERSION} ${PROJECT_SOURCE_DIR})
 set_tests_properties(windows_zip PROPERTIES TIMEOUT 120)
 
 # The console's end of input needs a real console: script(1) (util-linux)
@@ -89,3 +94,11 @@ set_tests_properties(windows_console PROPERTIES ENVIRONMENT "${wine_env}")
 add_test(NAME programs_import_only_system_dlls
   COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/check_imports.sh ${CMAKE_OBJDUMP}
           $<TARGET_FILE:zarvit> $<TARGET_FILE:mellox> $<TARGET_FILE:quipner>)
+
+# Each .exe carries its version, description and license as Windows shows
+# them in the file's properties.
+add_test(NAME programs_carry_version_resources
+  COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/check_verinfo.sh ${wine} $<TARGET_FILE:verinfo_win>
+          ${PROJECT_VERSION} $<TARGET_FILE:zarvit> $<TARGET_FILE:mellox> $<TARGET_FILE:quipner>)
+set_tests_properties(programs_carry_version_resources PROPERTIES
+  FIXTURES_REQUIRED wine ENVIRONMENT "${wine_env}" TIMEOUT 120)

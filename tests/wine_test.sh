@@ -63,10 +63,18 @@ case_ "quipner typed as a command at cmd gets the name as typed" \
     "$scratch" "" 0 'probe is now: probe - OK?' "" -- "$wine" cmd /c probe
 case_ "quipner started by its build path" \
     "$scratch" "" 0 "$(winpath "$quipner") is now: quipner - OK?" "" -- "$wine" "$quipner"
-case_ "a missing program file: the message and exit status 1" \
-    "$empty" $'Ann\n' 1 "" $'zarvit: HELLO.txt: No such file or directory\n' -- "$wine" HELLO.EXE
+case_ "a missing program file: the message names the folder, exit status 1" \
+    "$empty" $'Ann\n' 1 "" "zarvit: $(winpath "$empty")\\HELLO.txt: No such file or directory"$'\n' -- \
+    "$wine" HELLO.EXE
 case_ "the program file is never the one beside the program" \
-    "$empty" $'Ann\n' 1 "" $'zarvit: HELLO.txt: No such file or directory\n' -- "$wine" 'C:\TOOLS\HELLO.EXE'
+    "$empty" $'Ann\n' 1 "" "zarvit: $(winpath "$empty")\\HELLO.txt: No such file or directory"$'\n' -- \
+    "$wine" 'C:\TOOLS\HELLO.EXE'
+cp "$zarvit" "$empty/zarvit.exe"
+case_ "zarvit under its own name: the message adds how a program gets a name" \
+    "$empty" "" 1 "" \
+    "zarvit: $(winpath "$empty")\\zarvit.txt: No such file or directory (to run NAME.txt, start a link or copy of zarvit named NAME; see the manual)"$'\n' -- \
+    "$wine" zarvit.exe --help
+rm "$empty/zarvit.exe"
 case_ "mellox reads C:\\BORLANDC\\BIN\\TEST.TXT from the prefix's drive C" \
     "$scratch" $'Ann\n' 0 "$mellox_answer" "" -- env -u MELLOX_DRIVE_C "$wine" "$mellox"
 case_ "MELLOX_DRIVE_C, a Windows path, stands for drive C" \
@@ -77,6 +85,32 @@ case_ "MELLOX_DRIVE_C written with forward slashes" \
     env MELLOX_DRIVE_C="Z:$examples/drive_c/" "$wine" "$mellox"
 case_ "MELLOX_DRIVE_C relative to the current folder" \
     "$examples" $'Ann\n' 0 "$mellox_answer" "" -- env MELLOX_DRIVE_C=drive_c "$wine" "$mellox"
+case_ "mellox without its file on a relative drive: the full path in the message" \
+    "$scratch" "" 1 "" \
+    "mellox: C:\\BORLANDC\\BIN\\TEST.TXT ($(winpath "$scratch")\\empty\\BORLANDC\\BIN\\TEST.TXT): No such file or directory"$'\n' -- \
+    env MELLOX_DRIVE_C=empty "$wine" "$mellox"
+longdrive=$(printf 'd%.0s' $(seq 300))
+case_ "a drive path past Windows' 260 characters: refused, the whole path named" \
+    "$scratch" "" 1 "" \
+    "mellox: C:\\BORLANDC\\BIN\\TEST.TXT (C:\\$longdrive\\BORLANDC\\BIN\\TEST.TXT): File name too long"$'\n' -- \
+    env MELLOX_DRIVE_C="C:\\$longdrive" "$wine" "$mellox"
+
+# A byte-order mark at the start of the program file: UTF-8's is skipped,
+# a UTF-16 file (what PowerShell 5.1's > writes) is refused, nothing run.
+bom=$scratch/bom
+mkdir -p "$bom/c/BORLANDC/BIN"
+cp "$zarvit" "$bom/HI.EXE"
+printf '\xef\xbb\xbf1Hi\r\n2\r\n6\r\n' >"$bom/HI.txt"
+case_ "zarvit skips a UTF-8 byte-order mark" "$bom" "" 0 $'Hi\n' "" -- "$wine" HI.EXE
+printf '\xff\xfe1\x00H\x00i\x00\r\x00\n\x002\x00' >"$bom/HI.txt"
+case_ "zarvit refuses a UTF-16 file" "$bom" "" 1 "" \
+    "zarvit: $(winpath "$bom")\\HI.txt: encoded in UTF-16LE; save it as UTF-8 or ANSI"$'\n' -- "$wine" HI.EXE
+printf '\xef\xbb\xbf1Hi\r\n2\r\n' >"$bom/c/BORLANDC/BIN/TEST.TXT"
+case_ "mellox skips a UTF-8 byte-order mark" "$bom" "" 0 $'Hi\n' "" -- env MELLOX_DRIVE_C=c "$wine" "$mellox"
+printf '\xfe\xff\x001\x00H' >"$bom/c/BORLANDC/BIN/TEST.TXT"
+case_ "mellox refuses a UTF-16 file" "$bom" "" 1 "" \
+    "mellox: C:\\BORLANDC\\BIN\\TEST.TXT ($(winpath "$bom")\\c\\BORLANDC\\BIN\\TEST.TXT): encoded in UTF-16BE; save it as UTF-8 or ANSI"$'\n' -- \
+    env MELLOX_DRIVE_C=c "$wine" "$mellox"
 case_ "mellox without its file: both paths in the message, exit status 1" \
     "$scratch" "" 1 "" \
     "mellox: C:\\BORLANDC\\BIN\\TEST.TXT ($(winpath "$empty")\\BORLANDC\\BIN\\TEST.TXT): No such file or directory"$'\n' -- \
