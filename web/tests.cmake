@@ -24,10 +24,24 @@ add_test(NAME web_page_setup
 set_tests_properties(web_page_setup PROPERTIES
   SKIP_RETURN_CODE 77 TIMEOUT 600 FIXTURES_SETUP web_page)
 
-foreach(t console table files trace share stop page)
-  add_test(NAME web_${t}
-    COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/test/run.sh ${web_check} ${t}.test.mjs)
-  set_tests_properties(web_${t} PROPERTIES
-    SKIP_RETURN_CODE 77 TIMEOUT 300 FIXTURES_REQUIRED web_page
-    ENVIRONMENT "ZARVIT_EXE=$<TARGET_FILE:zarvit>;MELLOX_EXE=$<TARGET_FILE:mellox>;WEB_CASES=$<TARGET_FILE:web_cases>;CMAKE_COMMAND=${CMAKE_COMMAND}")
+# Each test: its name, its file in web/test, and for the tables the
+# interpreter whose table it runs.
+foreach(t console:console files:files trace:trace share:share stop:stop page:page
+          zarvit_table:table:zarvit mellox_table:table:mellox)
+  string(REPLACE ":" ";" t "${t}")
+  list(GET t 0 name)
+  list(GET t 1 file)
+  list(LENGTH t n)
+  # The tables take longest: CTest starts the costliest first.
+  set(table "")
+  set(cost 10)
+  if(n EQUAL 3)
+    list(GET t 2 table)
+    set(cost 30)
+  endif()
+  add_test(NAME web_${name}
+    COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/test/run.sh ${web_check} ${file}.test.mjs)
+  set_tests_properties(web_${name} PROPERTIES
+    SKIP_RETURN_CODE 77 TIMEOUT 300 COST ${cost} FIXTURES_REQUIRED web_page
+    ENVIRONMENT "ZARVIT_EXE=$<TARGET_FILE:zarvit>;MELLOX_EXE=$<TARGET_FILE:mellox>;WEB_CASES=$<TARGET_FILE:web_cases>;CMAKE_COMMAND=${CMAKE_COMMAND};WEB_TABLE=${table}")
 endforeach()

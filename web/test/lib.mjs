@@ -13,9 +13,10 @@ export const pageURL = pathToFileURL(path.join(pageDir, 'index.html')).href;
 const pw = await import(pathToFileURL(path.join(process.env.WEB_NODE_MODULES, 'playwright-core', 'index.mjs')).href);
 
 // Exit status 77: CTest reports the test as skipped, with this reason.
+// Under CI, which installs everything the tests need, it is a failure.
 export function skip(reason) {
   console.log(`skipped: ${reason}`);
-  process.exit(77);
+  process.exit(process.env.CI === 'true' ? 1 : 77);
 }
 
 // A program on PATH, or the full path a variable names.

@@ -4,11 +4,22 @@
 # DIR/build/web/page, the zip in DIR/build), and playwright-core at the
 # version web/package-lock.json pins, installed by npm ci into DIR/node.
 # Exits 77 (skipped) with the reason when emcc, node or npm is missing or
-# npm cannot install.
+# npm cannot install; under CI (CI=true), where .ci/run installs them all,
+# that is a failure.
 set -u
 cmake=$1 cpack=$2 src=$3 dir=$4
+skip() {
+    # The tests then skip too, rather than test a page left by an older build.
+    rm -rf "$dir/build/web/page"
+    if [ "${CI:-}" = true ]; then
+        echo "FAIL: $1 (CI installs what the browser tests need)"
+        exit 1
+    fi
+    echo "$1: the browser tests are skipped"
+    exit 77
+}
 for tool in emcc node npm; do
-    command -v $tool >/dev/null 2>&1 || { echo "$tool is not installed: the browser tests are skipped"; exit 77; }
+    command -v $tool >/dev/null 2>&1 || skip "$tool is not installed"
 done
 mkdir -p "$dir/node" || exit 1
 b=$dir/build
@@ -27,8 +38,7 @@ if ! cmp -s "$src/web/package-lock.json" "$n/package-lock.json" || [ ! -d "$n/no
     if ! (cd "$n" && npm ci --no-audit --no-fund) >"$dir/npm.log" 2>&1; then
         cat "$dir/npm.log"
         rm -f "$n/package-lock.json"
-        echo "npm ci could not install playwright-core (is the npm registry reachable?): the browser tests are skipped"
-        exit 77
+        skip "npm ci could not install playwright-core (is the npm registry reachable?)"
     fi
 fi
 echo "the page: $b/web/page; $(ls "$b"/zarvit-*-web.zip)"

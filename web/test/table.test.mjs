@@ -1,4 +1,4 @@
-// The native suites' tables of programs (tests/zarvit_test.cpp,
+// One of the native suites' tables of programs (tests/zarvit_test.cpp,
 // tests/mellox_test.cpp, written out by web_cases) run in the page: each
 // program opened through the file chooser, its input typed line by line
 // and then ended, must give the table's output, byte for byte, and the
@@ -36,7 +36,9 @@ after(async () => {
 
 const show = (b) => JSON.stringify(b.toString('latin1').slice(0, 200));
 
-for (const interp of ['zarvit', 'mellox']) {
+// One interpreter's table a run (WEB_TABLE), so that CTest runs both side
+// by side.
+for (const interp of [process.env.WEB_TABLE]) {
   const cases = table(interp);
   describe(`${interp}: ${cases.length} cases of its suite`, () => {
     test('there is a table to run', () => assert.ok(cases.length >= 30));
