@@ -1,6 +1,7 @@
 // The host layer for the browser page: the byte channels are the page's
 // (its program file, its console and its message line), reached through
-// two functions that the page's script gives the module (web/host.js).
+// two functions that the page's script gives the module
+// (web/page/runner.js).
 // The page's paths are DOS paths, and its one file is the program file in
 // its editor.
 #include "common/dospath.h"

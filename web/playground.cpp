@@ -5,8 +5,8 @@
 // a console would wait; and it reports its first lines one by one, with
 // what each did to the buffers.
 //
-// The page's script calls the web_* functions (web/worker.js) and answers
-// the host_* ones (web/host.js).
+// The page's worker (web/page/runner.js) calls the web_* functions and
+// answers the host_* ones (web/imports.js names them for the linker).
 #include "common/appname.h"
 #include "common/console.h"
 #include "common/dostext.h"
@@ -240,7 +240,8 @@ void finish()
 }
 
 // Runs [p, end), which holds no line end when the line is traced, up to a
-// byte that would read with no word typed.  Returns that byte, or end.
+// byte that would read with no word typed.  Returns that byte, or end, or
+// null once a write has failed.
 const char *run_until_wait(const char *p, const char *end)
 {
     while (p < end) {

@@ -21,7 +21,7 @@
     linkLine: $('link-line'), link: $('link'),
     run: $('run'), step: $('step'), stop: $('stop'),
     screen: $('screen'), typing: $('typing'), typed: $('typed'), enter: $('enter'), eof: $('eof'),
-    status: $('status'), trace: $('trace'), traceBody: document.querySelector('#trace tbody'),
+    status: $('status'), trace: $('trace'), traceBody: $('trace-rows'),
     traceNote: $('trace-note'),
   };
 
@@ -225,7 +225,7 @@
   // The console and the trace of a run.
   let worker = null, spare = null, state = 'idle';
   let out = new Uint8Array(64 * 1024), outLen = 0, outTotal = 0;
-  let traceRows = 0, lastRow = null, waits = 0;
+  let traceRows = 0, lastRow = null, waits = 0, busy = 0;
 
   function newWorker() {
     const w = new Worker(workerURL);
@@ -303,13 +303,15 @@
     screenText(BYTES.screen(chunk));
   }
 
-  function cell(tr, bytes, cls) {
-    const td = tr.insertCell();
-    if (cls) td.className = cls;
-    if (bytes === null) td.classList.add('none');
-    else if (bytes.length === 0) td.classList.add('empty');
-    else td.textContent = BYTES.trace(bytes);
-    return td;
+  function cell(row, bytes, cls) {
+    const c = document.createElement('span');
+    c.setAttribute('role', 'cell');
+    if (cls) c.className = cls;
+    if (bytes === null) c.classList.add('none');
+    else if (bytes.length === 0) c.classList.add('empty');
+    else c.textContent = BYTES.trace(bytes);
+    row.append(c);
+    return c;
   }
 
   function traceLine(l) {
@@ -319,27 +321,34 @@
   }
 
   function traceRow(l) {
-    const tr = document.createElement('tr');
-    tr.insertCell().textContent = l.number;
-    const text = cell(tr, l.text);
+    const row = document.createElement('div');
+    row.className = 'row';
+    row.setAttribute('role', 'row');
+    cell(row, null).textContent = l.number;
+    row.firstChild.classList.remove('none');
+    const text = cell(row, l.text);
     if (l.length > l.text.length) text.append(` … (${l.length} bytes)`);
-    const ops = tr.insertCell();
-    if (l.ops.length) ops.textContent = [...l.ops].map((b) => String.fromCharCode(b)).join(' ');
-    else ops.className = 'none';
+    const ops = cell(row, null);
+    if (l.ops.length) {
+      ops.classList.remove('none');
+      ops.textContent = [...l.ops].map((b) => String.fromCharCode(b)).join(' ');
+    }
     // Nothing printed is a dash, like nothing read; an empty buffer says so.
-    const printed = cell(tr, l.outto > l.outfrom
+    const printed = cell(row, l.outto > l.outfrom
       ? out.subarray(Math.min(l.outfrom, outLen), Math.min(l.outto, outLen)) : null);
     if (l.outto > outLen) printed.append(' …');
     const words = BYTES.binary(l.words).split(' ').slice(0, -1).map((w) => BYTES.trace(BYTES.fromBinary(w)));
-    const read = tr.insertCell();
-    if (words.length) read.textContent = words.join(', ');
-    else read.className = 'none';
-    cell(tr, l.b1);
-    cell(tr, l.b2);
-    cell(tr, l.staged, 'staged');
+    const read = cell(row, null);
+    if (words.length) {
+      read.classList.remove('none');
+      read.textContent = words.join(', ');
+    }
+    cell(row, l.b1);
+    cell(row, l.b2);
+    cell(row, l.staged, 'staged');
     if (lastRow) lastRow.classList.remove('current');
-    lastRow = tr;
-    return tr;
+    lastRow = row;
+    return row;
   }
 
   function setRunning(on) {
@@ -364,7 +373,15 @@
     if (m.err) {
       screenText(BYTES.show(BYTES.fromBinary(m.err)), 'err');
     }
-    for (const l of m.lines) traceLine(l);
+    // Each traced line's texts follow one another in m.traced.
+    let at = 0;
+    const next = (n) => m.traced.subarray(at, (at += n));
+    for (const [number, length, outfrom, outto, hasStaged, ...n] of m.lines) {
+      traceLine({
+        number, length, outfrom, outto, text: next(n[0]), ops: next(n[1]), words: next(n[2]),
+        b1: next(n[3]), b2: next(n[4]), staged: hasStaged ? next(n[5]) : (next(n[5]), null),
+      });
+    }
     if (m.state === 'waiting') waits += 1;
     state = m.state;
     // Before a wait, a pause or the end, everything written is shown.
@@ -382,6 +399,7 @@
     } else if (state === 'running') {
       setStatus(`${runProg} is running…`);
     } else if (state === 'done') {
+      busy = m.busy;
       if (lastRow) lastRow.classList.add('current');
       let note = '';
       if (outTotal > outLen) {
@@ -479,6 +497,8 @@
     outputTotal: () => outTotal,
     state: () => state,
     waits: () => waits,
+    // How long the last run spent in the module, in milliseconds.
+    busy: () => busy,
     program: () => BYTES.binary(programBytes()),
     large: () => !!largeFile,
   };

@@ -4,7 +4,8 @@
 // talks to it by messages:
 //   to it:   {start: {module, mellox, path, program (a blob), traceMax, outCap, mode}},
 //            {go}, {step}, {type: bytes}, {endinput}
-//   from it: {file}, then {state, out, outTotal, lines, err, status, count}
+//   from it: {file}, then {state, out, outTotal, lines, traced, err}, at the end
+//            with {status, count, busy}
 // Stop is the page ending the worker: whatever the program is doing, it
 // ends at once.
 function playgroundWorker() {
@@ -22,6 +23,8 @@ function playgroundWorker() {
   let mode = 'run', waiting = false, finished = false;
   let typed = [], endAfterTyped = false;
   let out = [], outTotal = 0, outCap = 0, lines = [], err = '';
+  let busy = 0;   // milliseconds spent in the module
+  let traced = new Uint8Array(64 * 1024), tracedLen = 0;
 
   const view = (p, n) => new Uint8Array(ex.memory.buffer, p, n >>> 0);
   const copy = (p, n) => view(p, n).slice();
@@ -55,28 +58,39 @@ function playgroundWorker() {
         }
         return n;
       },
+      // A traced line: its numbers, and its texts' lengths, the texts
+      // themselves in one buffer a message, which costs a copy of a few
+      // numbers a line and not six arrays.
       host_line(number, text, shown, length, ops, nops, outfrom, outto, words, nwords,
                 b1, len1, b2, len2, staged, nstaged) {
-        lines.push({
-          number: number >>> 0, text: copy(text, shown), length: length >>> 0,
-          ops: copy(ops, nops), outfrom: outfrom >>> 0, outto: outto >>> 0,
-          words: copy(words, nwords), b1: copy(b1, len1), b2: copy(b2, len2),
-          staged: staged ? copy(staged, nstaged) : null,
-        });
+        const parts = [[text, shown], [ops, nops], [words, nwords], [b1, len1], [b2, len2], [staged, nstaged]];
+        for (const [p, n] of parts) {
+          if (traced.length < tracedLen + (n >>> 0)) {
+            const more = new Uint8Array(2 * traced.length + (n >>> 0));
+            more.set(traced.subarray(0, tracedLen));
+            traced = more;
+          }
+          traced.set(view(p, n), tracedLen);
+          tracedLen += n >>> 0;
+        }
+        lines.push([number >>> 0, length >>> 0, outfrom >>> 0, outto >>> 0, staged ? 1 : 0,
+          ...parts.map(([, n]) => n >>> 0)]);
       },
     },
   };
 
   function send(state) {
-    const m = { state, outTotal, lines, err };
+    const m = { state, outTotal, lines, traced: traced.slice(0, tracedLen), err };
     if (out.length) m.out = out;
     if (state === 'done') {
       m.status = ex.web_status();
       m.count = ex.web_lines() >>> 0;
+      m.busy = busy;
     }
     postMessage(m);
     out = [];
     lines = [];
+    tracedLen = 0;
     err = '';
   }
 
@@ -100,7 +114,9 @@ function playgroundWorker() {
     for (;;) {
       handTyped();
       const step = mode === 'step';
+      const t = performance.now();
       const r = ex.web_step(step ? 1 : ALL, step ? ALL : SLICE_BYTES);
+      busy += performance.now() - t;
       if (r === FINISHED) {
         finished = true;
         send('done');

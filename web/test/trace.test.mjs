@@ -13,15 +13,15 @@ after(async () => { await browser?.close(); });
 // buffer2, staged; an empty buffer shows nothing (its "empty" is drawn by
 // the style sheet) and a column with nothing in it a dash.
 async function rows(page) {
-  return page.$$eval('#trace tbody tr', (trs) => trs.map((tr) => [...tr.cells].map((td) =>
-    (td.classList.contains('none') ? '—' : td.textContent))));
+  return page.$$eval('#trace-rows [role=row]', (rows) => rows.map((row) =>
+    [...row.querySelectorAll('[role=cell]')].map((c) => (c.classList.contains('none') ? '—' : c.textContent))));
 }
 
 test('zarvit: each line with what acted, printed and read, and both buffers after it', async () => {
   const page = await L.openPage(browser);
   await L.openFile(page, 'TRACE.txt', Buffer.from('1ab\n4\n1c d\n3\n5\n2\n#x2'));
   await L.runTyped(page, Buffer.from('w\n'));
-  assert.equal(await page.isVisible('#trace th.staged'), false);
+  assert.equal(await page.isVisible('#trace .head .staged'), false);
   const r = (await rows(page)).map((c) => c.slice(0, 7));
   assert.deepEqual(r, [
     ['1', '1ab↵', '1', '—', '—', 'ab', ''],
@@ -39,7 +39,7 @@ test('mellox: every character that acted, the staged line, and buffer1 after its
   await L.chooseInterp(page, 'mellox');
   await L.openFile(page, 'TRACE.txt', Buffer.from('1ab\n4\n1Type 3\n52\n'));
   await L.runTyped(page, Buffer.from('w v\n'));
-  assert.equal(await page.isVisible('#trace th.staged'), true);
+  assert.equal(await page.isVisible('#trace .head .staged'), true);
   assert.deepEqual(await rows(page), [
     ['1', '1ab↵', '1', '—', '—', 'ab↵', '', 'ab'],
     ['2', '4↵', '4', '—', '—', '', 'ab↵', ''],
@@ -56,9 +56,9 @@ test('Step runs one line at a time, Run runs on from there', async () => {
   assert.equal(await page.textContent('#status'), 'Paused after line 1: Step runs the next line, Run runs on.');
   for (let n = 2; n <= 4; ++n) {
     await page.click('#step');
-    await page.waitForFunction((k) => document.querySelectorAll('#trace tbody tr').length === k, n);
+    await page.waitForFunction((k) => document.querySelectorAll('#trace-rows [role=row]').length === k, n);
   }
-  assert.equal(await page.$$eval('#trace tr.current', (t) => t.map((tr) => tr.cells[0].textContent)).then((c) => c.join()), '4');
+  assert.equal(await page.$$eval('#trace-rows .current', (t) => t.map((row) => row.firstChild.textContent)).then((c) => c.join()), '4');
   // Line 4 printed the prompt; the 3 of line 5 waits for the name.
   assert.equal((await L.output(page)).toString('latin1'), 'What is your name? ');
   await page.click('#step');
@@ -79,7 +79,7 @@ test('a long program shows its first 2000 lines and says how many it ran', async
   const page = await L.openPage(browser);
   await L.openFile(page, 'LONG.txt', Buffer.from('1x\n2\n'.repeat(1250)));
   await L.runTyped(page, Buffer.alloc(0));
-  assert.equal(await page.$$eval('#trace tbody tr', (t) => t.length), 2000);
+  assert.equal(await page.$$eval('#trace-rows [role=row]', (t) => t.length), 2000);
   assert.equal(await page.textContent('#trace-note'), 'The first 2000 of 2500 lines are shown.');
   assert.equal((await L.output(page)).toString('latin1'), 'x'.repeat(1250));
 });
