@@ -47,22 +47,20 @@ bool closeout()
     return true;
 }
 
-int report(const char *prog, const char *what, int err)
+int report_line(const std::string_view *pieces, std::size_t n)
 {
-    const char *reason = std::strerror(err);
     // One write, so that the page shows the line whole.
     char line[1024];
-    std::size_t n = 0;
-    for (const char *s : {prog, ": ", what, ": ", reason, "\n"}) {
-        std::size_t k = std::strlen(s);
-        if (k > sizeof line - 1 - n)
-            k = sizeof line - 1 - n;
-        std::memcpy(line + n, s, k);
-        n += k;
+    std::size_t len = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        std::size_t k = pieces[i].size();
+        if (k > sizeof line - 1 - len)
+            k = sizeof line - 1 - len;
+        std::memcpy(line + len, pieces[i].data(), k);
+        len += k;
     }
-    if (line[n - 1] != '\n')
-        line[n - 1] = '\n';
-    host_write(2, line, n);
+    line[len++] = '\n';
+    host_write(2, line, len);
     return exit_failure;
 }
 
@@ -71,6 +69,13 @@ const char host_dirsep = '\\';
 bool host_isdirsep(char c)
 {
     return c == '\\';
+}
+
+// The page has no folders: a name is shown as it is.
+std::size_t host_base(const char *, char *out, std::size_t)
+{
+    out[0] = '\0';
+    return 0;
 }
 
 // Whatever name a program asks for, the file in the editor is the one it
