@@ -109,6 +109,10 @@ const program_case cases[] = {
     {"line ends and opcodes at every offset", every_offset(false), "", every_offset(true)},
     {"line longer than a block", std::string("1").append(200000, 'y') + "\n2\n", "",
      std::string(253, 'y') + "\n"},
+    // Past its first block such a line goes on in blocks with no line end
+    // at all; each is run once: 25 run twice would print B as well.
+    {"opcodes deep in a line longer than two blocks",
+     cat("1b\n4\n1h\n", std::string(100000, 'x'), "25", std::string(100000, 'x'), "\n2\n"), "", "h\n"},
     {"line ends at every mask offset", odd_period(false), "", odd_period(true)},
     {"short lines across blocks with a wait among them", many_short_lines(false), "word\n",
      many_short_lines(true)},
