@@ -640,6 +640,11 @@ bool runlines(buffers &b, const automaton &a, const char *block, std::uint32_t s
     return true;
 }
 
+// A 3 this close to where the loop stands sends the next dense_span bytes
+// of lines to the plain interpreter.
+constexpr std::size_t short_stretch = 256;
+constexpr std::size_t dense_span = 4096;
+
 // The next line end at or after p, or end.
 const char *nextline(const char *p, const char *end)
 {
@@ -690,6 +695,17 @@ void ZARVIT_LOOP_ENTRY(run_mellox)(dostext &src, console &con)
             const char *stop = three ? three : whole;
             while (stop > p && stop[-1] != '\n')
                 --stop;
+            // Where 3s come close together (a 3 within a few lines), the
+            // plain interpreter takes the next stretch of lines whole: it
+            // costs less there than finding each 3 and classifying the few
+            // lines between them.
+            if (three && stop - p < static_cast<std::ptrdiff_t>(short_stretch)) {
+                const char *to = nextline(whole - p > static_cast<std::ptrdiff_t>(dense_span) ? p + dense_span : whole, whole);
+                if (!plain(p, to))
+                    return;
+                p = to;
+                continue;
+            }
             if (!runlines(b, a, block, static_cast<std::uint32_t>(p - block),
                           static_cast<std::uint32_t>(stop - block), con))
                 return;

@@ -17,19 +17,38 @@ static bool marked(char c)
     return mellox_acts(c) || c == '\n';
 }
 
+// Stages the bytes of [p, q), none of them marked, as far as the stage's
+// cap: a NUL adds nothing.
+static void stage(mellox_state &m, const char *p, const char *q)
+{
+    std::size_t n = m.staged;
+    for (; p < q && n < tmpbuf_text; ++p) {
+        m.tmpbuf[n] = *p;
+        n += *p != '\0';
+    }
+    m.tmpbuf[n] = '\0';
+    m.staged = n;
+}
+
 bool mellox_plain(mellox_state &m, const char *p, const char *end, console &con)
 {
-    for (; p < end; ++p) {
-        char c = *p;
+    while (p < end) {
+        // The bytes up to the next one that acts only go to the stage.
+        const char *q = p;
+        while (q < end && !marked(*q))
+            ++q;
+        if (m.record == 1)
+            stage(m, p, q);
+        if (q == end)
+            break;
+        char c = *q;
+        p = q + 1;
         // A byte is staged before it acts: the 1 that starts a recording
-        // is not part of it, the line end is, and always fits; a NUL adds
-        // nothing.
-        if (m.record == 1 && c != '\0' && m.staged < (c == '\n' ? textbuf_max : tmpbuf_text)) {
+        // is not part of it, the line end is, and always fits.
+        if (m.record == 1 && m.staged < (c == '\n' ? textbuf_max : tmpbuf_text)) {
             m.tmpbuf[m.staged++] = c;
             m.tmpbuf[m.staged] = '\0';
         }
-        if (!marked(c))
-            continue;
         if (c == record_op)
             m.record = 1;
         else if (c != '\n')

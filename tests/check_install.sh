@@ -31,7 +31,7 @@ expect() { # what, expected, actual
     [ "$2" = "$3" ] || bad "$1: expected [$2], got [$3]"
 }
 
-# Run as the README says: a link named hello, started in the examples folder.
+# Run as docs/language.md says: a link named hello, started in the examples folder.
 ln -s "$prefix/bin/zarvit" "$scratch/hello"
 out=$(cd "$ex" && echo Ann | timeout 10 $emu "$scratch/hello")
 expect "installed zarvit as hello" "What is your name? Hello, Ann!" "$out"

@@ -125,34 +125,34 @@ std::string showline(const std::string &line)
     return e.size() <= 160 ? e : e.substr(0, 80) + "..." + e.substr(e.size() - 60);
 }
 
-// The shortest prefix of the program, cut after a line end, on which run
-// still parts from the model, found by halving: it ends near the line that
-// goes wrong.  Shown by its length and its last lines.
+// A short prefix of the program, cut after a line end, on which run still
+// parts from the model, found by halving over the line ends: it ends near
+// the line that goes wrong.  Shown by its length and its last lines.
 std::string narrow(runfn run, const std::string &program, const std::string &typed,
                    const typing &ty, const channels &ch, modelfn model)
 {
-    std::vector<std::size_t> ends;
+    std::vector<std::size_t> cuts = {0};
     for (std::size_t k = 0; k < program.size(); ++k)
         if (program[k] == '\n')
-            ends.push_back(k + 1);
-    ends.push_back(program.size());
+            cuts.push_back(k + 1);
+    if (cuts.back() != program.size())
+        cuts.push_back(program.size());
     auto fails = [&](std::size_t n) {
         fuzz_setup s = setup_of(program.substr(0, n), typed, ty, model);
         take(s, ch);
         return !fuzz_compare(run, s).empty();
     };
-    std::size_t lo = 0, hi = ends.size() - 1;   // ends[hi] fails
     if (fails(0))
         return "  it fails on the empty program\n";
+    // cuts[lo] passes and cuts[hi] fails.
+    std::size_t lo = 0, hi = cuts.size() - 1;
     while (lo + 1 < hi) {
         std::size_t mid = (lo + hi) / 2;
-        (fails(ends[mid]) ? hi : lo) = mid;
+        (fails(cuts[mid]) ? hi : lo) = mid;
     }
-    if (hi == 0 && !fails(ends[0]))
-        return "  no prefix that ends at a line end fails alone\n";
-    std::size_t stop = ends[hi], first = hi >= 3 ? ends[hi - 3] : 0;
-    std::string r = "  the shortest failing prefix is " + std::to_string(stop) + " bytes (line " +
-                    std::to_string(hi + 1) + "); its last lines, from offset " +
+    std::size_t stop = cuts[hi], first = cuts[hi >= 3 ? hi - 3 : 0];
+    std::string r = "  halving finds a failing prefix of " + std::to_string(stop) + " bytes (" +
+                    std::to_string(hi) + " lines); its last lines, from offset " +
                     std::to_string(first) + ":\n";
     for (std::size_t at = first; at < stop;) {
         std::size_t lf = program.find('\n', at);
@@ -189,8 +189,7 @@ TEST_P(random_programs, fast_loop_and_plain_interpreter_agree_with_the_model)
     const program_kind &k = GetParam();
     const language &lg = *k.lang;
     const std::string path = path_taken();
-    ASSERT_NE(path, "") << "ZARVIT_SIMD=" << std::getenv("ZARVIT_SIMD")
-                        << " is not a scanning path of this build here";
+    ASSERT_NE(path, "") << "ZARVIT_SIMD is not a scanning path of this build here";
     const std::uint64_t count = env_number("ZARVIT_DIFF_SEEDS", k.seeds);
     const std::uint64_t first = env_number("ZARVIT_DIFF_FIRST", 0);
     int failed = 0;
@@ -297,8 +296,9 @@ TEST_P(fuzz_corpus, every_seed_agrees_on_the_fast_loop_and_the_plain_interpreter
     int failed = 0;
     for (const auto &f : files) {
         std::ifstream in(f, std::ios::binary);
+        ASSERT_TRUE(in.is_open()) << f << ": cannot be opened";
         const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        ASSERT_TRUE(in.good() || in.eof()) << f << ": cannot be read";
+        ASSERT_FALSE(in.bad()) << f << ": cannot be read";
         const auto *data = reinterpret_cast<const std::uint8_t *>(bytes.data());
         const fuzz_setup s = fuzz_prepare(data, bytes.size(), lg.model);
         if (!s.model.fault.empty()) {

@@ -245,7 +245,7 @@ struct builder {
                 record(near(w, 3));
                 op('4');
                 record(near(stagecap - w, 3));
-                static const char *const ends[] = {"2", "52", "25", "452", "245", "2452", "54"};
+                static const char *const ends[] = {"2", "52", "25", "252", "452", "245", "2452", "54", "5252"};
                 line(ends[r.below(std::size(ends))]);
                 print();
             } else {

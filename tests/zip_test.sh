@@ -52,7 +52,7 @@ expect() { # what, expected bytes, file
     cmp -s <(printf '%s' "$2") "$3" || bad "$1: got $(od -An -c "$3")"
 }
 
-# The README's way: the unpacked folder on PATH, zarvit copied as HELLO.EXE,
+# docs/windows.md's way: the unpacked folder on PATH, zarvit copied as HELLO.EXE,
 # `hello` typed in the folder that holds hello.txt.
 cp "$dir/zarvit.exe" "$dir/HELLO.EXE"
 winroot="Z:${dir//\//\\}"
