@@ -138,17 +138,34 @@ TEST(bytemask, marks_from_any_bit_are_those_that_follow_it)
     }
 }
 
-TEST(bytemask, a_run_of_masks_lists_every_mark_once_in_order)
+// Each implementation of a function compiled here, by its path's name: the
+// plain code always, SSE2 where the build has it, AVX2 where the processor
+// has it too.
+template <class F>
+std::vector<std::pair<const char *, F>> paths_of(F plain, F sse2, F avx2)
 {
-    using lister = std::size_t (*)(std::uint16_t *, std::size_t, bytemask, unsigned);
-    std::vector<std::pair<const char *, lister>> listers = {{"portable", portable::list_marks}};
+    std::vector<std::pair<const char *, F>> v = {{"portable", plain}};
+    if (sse2)
+        v.push_back({"sse2", sse2});
+    if (avx2)
+        v.push_back({"avx2", avx2});
+    return v;
+}
 #if defined(ZARVIT_MASK_SSE2)
-    listers.push_back({"sse2", sse2::list_marks});
+#define SSE2_IMPL(fn) &sse2::fn
+#else
+#define SSE2_IMPL(fn) nullptr
 #endif
 #if defined(ZARVIT_MASK_AVX2)
-    if (avx2_there())
-        listers.push_back({"avx2", avx2::list_marks});
+#define AVX2_IMPL(fn) (avx2_there() ? &avx2::fn : nullptr)
+#else
+#define AVX2_IMPL(fn) nullptr
 #endif
+#define EVERY_PATH(fn) paths_of<decltype(&portable::fn)>(&portable::fn, SSE2_IMPL(fn), AVX2_IMPL(fn))
+
+TEST(bytemask, a_run_of_masks_lists_every_mark_once_in_order)
+{
+    const auto listers = EVERY_PATH(list_marks);
     // The words one after another, as a segment's chunks: each list goes
     // on where the one before ended, over what it wrote past its end.
     const std::vector<bytemask> words = sample_words();
@@ -175,15 +192,7 @@ TEST(bytemask, a_run_of_masks_lists_every_mark_once_in_order)
 // chunk's bytes are all different, so a byte from the wrong place shows.
 TEST(bytemask, packing_keeps_the_marked_bytes_in_order)
 {
-    using packer = char *(*)(char *, const char *, bytemask);
-    std::vector<std::pair<const char *, packer>> packers = {{"portable", portable::pack_kept}};
-#if defined(ZARVIT_MASK_SSE2)
-    packers.push_back({"sse2", sse2::pack_kept});
-#endif
-#if defined(ZARVIT_MASK_AVX2)
-    if (avx2_there())
-        packers.push_back({"avx2", avx2::pack_kept});
-#endif
+    const auto packers = EVERY_PATH(pack_kept);
     char chunk[mask_span];
     for (std::size_t k = 0; k < mask_span; ++k)
         chunk[k] = static_cast<char>(0x40 + k);
