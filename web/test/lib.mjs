@@ -39,7 +39,16 @@ export function findProgram(setting, names) {
 const quiet = ['--disable-background-networking', '--disable-component-update', '--no-first-run',
   '--disable-sync', '--disable-default-apps', '--disable-gpu'];
 
-export async function launchChromium() {
+// Chromium, or Firefox when WEB_BROWSER=firefox: Firefox as it comes (not
+// a build patched for Playwright), driven over WebDriver BiDi.
+export const browserName = process.env.WEB_BROWSER || 'chromium';
+
+export async function launchBrowser() {
+  if (browserName === 'firefox') {
+    const exe = findProgram('FIREFOX', ['firefox-esr', 'firefox']);
+    if (!exe) skip('no Firefox found (Debian: apt-get install firefox-esr; or set FIREFOX to its path)');
+    return pw.firefox.launch({ channel: 'moz-firefox', executablePath: exe, timeout: 60000 });
+  }
   const exe = findProgram('CHROMIUM', ['chromium', 'chromium-browser', 'google-chrome', 'google-chrome-stable']);
   if (!exe) skip('no Chromium found (Debian: apt-get install chromium; or set CHROMIUM to its path)');
   return pw.chromium.launch({ executablePath: exe, args: quiet });
@@ -64,12 +73,24 @@ export async function openPage(browser, { url = pageURL, viewport, acceptDownloa
 export const binary = (buf) => Buffer.from(buf).toString('latin1');
 export const bytesOf = (s) => Buffer.from(s, 'latin1');
 
+// Picks files (paths, or {name, mimeType, buffer}) in the chooser that the
+// Open button opens.  Over WebDriver BiDi, Firefox lets Playwright see its
+// chooser only once a page: there the files are set on the button's file
+// input itself, which is what the chooser sets.
+export async function chooseFiles(page, files) {
+  if (browserName === 'firefox') {
+    await page.setInputFiles('#openfile', files);
+    return;
+  }
+  const chooser = page.waitForEvent('filechooser');
+  await page.click('#open');
+  await (await chooser).setFiles(files);
+}
+
 // Opens bytes as the file name through the page's file chooser.
 export async function openFile(page, name, bytes) {
   await page.evaluate(() => { document.getElementById('status').textContent = ''; });
-  const chooser = page.waitForEvent('filechooser');
-  await page.click('#open');
-  await (await chooser).setFiles({ name, mimeType: 'text/plain', buffer: Buffer.from(bytes) });
+  await chooseFiles(page, { name, mimeType: 'text/plain', buffer: Buffer.from(bytes) });
   await page.waitForFunction((n) => document.getElementById('status').textContent.includes(n), name);
 }
 

@@ -5,7 +5,7 @@ import { after, before, test } from 'node:test';
 import * as L from './lib.mjs';
 
 let browser;
-before(async () => { browser = await L.launchChromium(); });
+before(async () => { browser = await L.launchBrowser(); });
 after(async () => { await browser?.close(); });
 
 async function share(page) {
