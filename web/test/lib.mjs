@@ -108,32 +108,48 @@ export async function waitState(page, ...states) {
 // Types the bytes as lines (each ended with Enter); a last piece without a
 // line end is sent by ending the input, as is the end itself when asked.
 // Once the run has ended, what is left is not typed: a program's standard
-// input may hold more than it reads.
-export async function typeBytes(page, bytes, { end = true } = {}) {
+// input may hold more than it reads.  In the page, as one step, so that
+// nothing runs between the lines.
+function typeInPage([lines, last, end]) {
+  const typed = document.getElementById('typed');
+  const show = (s) => BYTES.show(Uint8Array.from(s, (c) => c.charCodeAt(0)));
+  for (const l of lines) {
+    if (typed.disabled) return;
+    typed.value = show(l);
+    document.getElementById('typing').requestSubmit();
+  }
+  if ((last || end) && !typed.disabled) {
+    typed.value = show(last);
+    document.getElementById('eof').click();
+  }
+}
+
+function typing(bytes, end) {
   const lines = binary(bytes).split('\n');
   const last = lines.pop();
-  await page.evaluate(([lines, last, end]) => {
-    const typed = document.getElementById('typed');
-    const show = (s) => BYTES.show(Uint8Array.from(s, (c) => c.charCodeAt(0)));
-    for (const l of lines) {
-      if (typed.disabled) return;
-      typed.value = show(l);
-      document.getElementById('typing').requestSubmit();
-    }
-    if ((last || end) && !typed.disabled) {
-      typed.value = show(last);
-      document.getElementById('eof').click();
-    }
-  }, [lines, last, end]);
+  return [lines, last, end];
+}
+
+export async function typeBytes(page, bytes, { end = true } = {}) {
+  await page.evaluate(typeInPage, typing(bytes, end));
 }
 
 // Runs the program in the editor with the typed bytes, input then ended;
-// returns the output's bytes and the status line.
+// returns the output's bytes and the status line.  Run is clicked, the
+// lines typed and the end awaited in the page, in one step.
 export async function runTyped(page, typed) {
-  await page.click('#run');
-  await typeBytes(page, typed);
-  await waitState(page, 'idle');
-  return { out: await output(page), status: await page.textContent('#status') };
+  const [out, status] = await page.evaluate(([type, args]) => new Promise((resolve, reject) => {
+    document.getElementById('run').click();
+    new Function(`return ${type}`)()(args);
+    const t = Date.now();
+    const check = () => {
+      if (playground.state() === 'idle') resolve([playground.output(), document.getElementById('status').textContent]);
+      else if (Date.now() - t > 20000) reject(new Error(`still ${playground.state()} after 20 s`));
+      else setTimeout(check, 2);
+    };
+    check();
+  }), [typeInPage.toString(), typing(typed, true)]);
+  return { out: bytesOf(out), status };
 }
 
 // The native program's run of the same program file, with the typed bytes
