@@ -191,10 +191,15 @@
   const unb64url = (s) => BYTES.fromBinary(atob(s.replace(/-/g, '+').replace(/_/g, '/')));
   ui.share.addEventListener('click', async () => {
     if (largeFile) {
-      setStatus('A file too large for the editor is too large for a link.', true);
+      setStatus('The program is too large for a link: save it instead.', true);
       return;
     }
     const q = new URLSearchParams({ i: mellox() ? 'mellox' : 'zarvit', s: ui.startpath.value, p: b64url(programBytes()) });
+    // Chromium takes no address of more than 2 MB.
+    if (q.toString().length > 2000000 - location.href.length) {
+      setStatus('The program is too large for a link: save it instead.', true);
+      return;
+    }
     history.replaceState(null, '', `#${q}`);
     ui.link.value = location.href;
     ui.linkLine.hidden = false;
