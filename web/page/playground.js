@@ -60,7 +60,8 @@
   }
 
   // Names the program file as the program would, and says what quipner
-  // would say of the start path.  Returns the message of a refusal.
+  // would say of the start path, or zarvit's message when it would refuse
+  // the name.
   function nameFile() {
     const path = pathBytes();
     const buf = new Uint8Array(local.memory.buffer, local.web_path(), path.length + 1);
@@ -74,7 +75,6 @@
         : `${ui.startpath.value} is now: ${BYTES.show(cString(local.web_appname()))} - OK?`;
       ui.probe.classList.toggle('refused', refused);
     }
-    return localMessage.trim();
   }
 
   function showInterp() {
@@ -125,6 +125,7 @@
       ui.program.focus();
       ui.program.setRangeText(c, ui.program.selectionStart, ui.program.selectionEnd, 'end');
       bytesCache = null;
+      ownProgram();
     });
   }
 
@@ -191,10 +192,15 @@
   const unb64url = (s) => BYTES.fromBinary(atob(s.replace(/-/g, '+').replace(/_/g, '/')));
   ui.share.addEventListener('click', async () => {
     if (largeFile) {
-      setStatus('A file too large for the editor is too large for a link.', true);
+      setStatus('The program is too large for a link: save it instead.', true);
       return;
     }
     const q = new URLSearchParams({ i: mellox() ? 'mellox' : 'zarvit', s: ui.startpath.value, p: b64url(programBytes()) });
+    // Chromium takes no address of more than 2 MB.
+    if (q.toString().length > 2000000 - location.href.length) {
+      setStatus('The program is too large for a link: save it instead.', true);
+      return;
+    }
     history.replaceState(null, '', `#${q}`);
     ui.link.value = location.href;
     ui.linkLine.hidden = false;

@@ -9,10 +9,24 @@ import { after, before, test } from 'node:test';
 import * as L from './lib.mjs';
 
 let browser;
-before(async () => { browser = await L.launchChromium(); });
+before(async () => { browser = await L.launchBrowser(); });
 after(async () => { await browser?.close(); });
 
+// What Save saves: the download itself; in Firefox, whose downloads
+// Playwright does not see over WebDriver BiDi, the blob the page hands it.
 async function save(page) {
+  if (L.browserName === 'firefox') {
+    const [name, bytes] = await page.evaluate(() => new Promise((resolve) => {
+      const click = HTMLAnchorElement.prototype.click;
+      HTMLAnchorElement.prototype.click = async function () {
+        HTMLAnchorElement.prototype.click = click;
+        const b = new Uint8Array(await (await fetch(this.href)).arrayBuffer());
+        resolve([this.download, Array.from(b, (c) => String.fromCharCode(c)).join('')]);
+      };
+      document.getElementById('save').click();
+    }));
+    return { name, bytes: L.bytesOf(bytes) };
+  }
   const download = page.waitForEvent('download');
   await page.click('#save');
   const d = await download;
@@ -77,9 +91,7 @@ test('a file too large for the editor runs and saves as opened', async () => {
     const big = Buffer.from(chunk.repeat(Math.ceil((3 << 20) / chunk.length)) + '1end\x00\r\n2\r\n');
     const f = path.join(dir, 'BIG.TXT');
     fs.writeFileSync(f, big);
-    const chooser = page.waitForEvent('filechooser');
-    await page.click('#open');
-    await (await chooser).setFiles(f);
+    await L.chooseFiles(page, f);
     await page.waitForFunction(() => playground.large());
     assert.equal(await page.inputValue('#program'), '');
     assert.equal(await page.getAttribute('#program', 'readonly'), '');

@@ -39,7 +39,16 @@ export function findProgram(setting, names) {
 const quiet = ['--disable-background-networking', '--disable-component-update', '--no-first-run',
   '--disable-sync', '--disable-default-apps', '--disable-gpu'];
 
-export async function launchChromium() {
+// Chromium, or Firefox when WEB_BROWSER=firefox: Firefox as it comes (not
+// a build patched for Playwright), driven over WebDriver BiDi.
+export const browserName = process.env.WEB_BROWSER || 'chromium';
+
+export async function launchBrowser() {
+  if (browserName === 'firefox') {
+    const exe = findProgram('FIREFOX', ['firefox-esr', 'firefox']);
+    if (!exe) skip('no Firefox found (Debian: apt-get install firefox-esr; or set FIREFOX to its path)');
+    return pw.firefox.launch({ channel: 'moz-firefox', executablePath: exe, timeout: 60000 });
+  }
   const exe = findProgram('CHROMIUM', ['chromium', 'chromium-browser', 'google-chrome', 'google-chrome-stable']);
   if (!exe) skip('no Chromium found (Debian: apt-get install chromium; or set CHROMIUM to its path)');
   return pw.chromium.launch({ executablePath: exe, args: quiet });
@@ -64,12 +73,24 @@ export async function openPage(browser, { url = pageURL, viewport, acceptDownloa
 export const binary = (buf) => Buffer.from(buf).toString('latin1');
 export const bytesOf = (s) => Buffer.from(s, 'latin1');
 
+// Picks files (paths, or {name, mimeType, buffer}) in the chooser that the
+// Open button opens.  Over WebDriver BiDi, Firefox lets Playwright see its
+// chooser only once a page: there the files are set on the button's file
+// input itself, which is what the chooser sets.
+export async function chooseFiles(page, files) {
+  if (browserName === 'firefox') {
+    await page.setInputFiles('#openfile', files);
+    return;
+  }
+  const chooser = page.waitForEvent('filechooser');
+  await page.click('#open');
+  await (await chooser).setFiles(files);
+}
+
 // Opens bytes as the file name through the page's file chooser.
 export async function openFile(page, name, bytes) {
   await page.evaluate(() => { document.getElementById('status').textContent = ''; });
-  const chooser = page.waitForEvent('filechooser');
-  await page.click('#open');
-  await (await chooser).setFiles({ name, mimeType: 'text/plain', buffer: Buffer.from(bytes) });
+  await chooseFiles(page, { name, mimeType: 'text/plain', buffer: Buffer.from(bytes) });
   await page.waitForFunction((n) => document.getElementById('status').textContent.includes(n), name);
 }
 
@@ -87,32 +108,48 @@ export async function waitState(page, ...states) {
 // Types the bytes as lines (each ended with Enter); a last piece without a
 // line end is sent by ending the input, as is the end itself when asked.
 // Once the run has ended, what is left is not typed: a program's standard
-// input may hold more than it reads.
-export async function typeBytes(page, bytes, { end = true } = {}) {
+// input may hold more than it reads.  In the page, as one step, so that
+// nothing runs between the lines.
+function typeInPage([lines, last, end]) {
+  const typed = document.getElementById('typed');
+  const show = (s) => BYTES.show(Uint8Array.from(s, (c) => c.charCodeAt(0)));
+  for (const l of lines) {
+    if (typed.disabled) return;
+    typed.value = show(l);
+    document.getElementById('typing').requestSubmit();
+  }
+  if ((last || end) && !typed.disabled) {
+    typed.value = show(last);
+    document.getElementById('eof').click();
+  }
+}
+
+function typing(bytes, end) {
   const lines = binary(bytes).split('\n');
   const last = lines.pop();
-  await page.evaluate(([lines, last, end]) => {
-    const typed = document.getElementById('typed');
-    const show = (s) => BYTES.show(Uint8Array.from(s, (c) => c.charCodeAt(0)));
-    for (const l of lines) {
-      if (typed.disabled) return;
-      typed.value = show(l);
-      document.getElementById('typing').requestSubmit();
-    }
-    if ((last || end) && !typed.disabled) {
-      typed.value = show(last);
-      document.getElementById('eof').click();
-    }
-  }, [lines, last, end]);
+  return [lines, last, end];
+}
+
+export async function typeBytes(page, bytes, { end = true } = {}) {
+  await page.evaluate(typeInPage, typing(bytes, end));
 }
 
 // Runs the program in the editor with the typed bytes, input then ended;
-// returns the output's bytes and the status line.
+// returns the output's bytes and the status line.  Run is clicked, the
+// lines typed and the end awaited in the page, in one step.
 export async function runTyped(page, typed) {
-  await page.click('#run');
-  await typeBytes(page, typed);
-  await waitState(page, 'idle');
-  return { out: await output(page), status: await page.textContent('#status') };
+  const [out, status] = await page.evaluate(([type, args]) => new Promise((resolve, reject) => {
+    document.getElementById('run').click();
+    new Function(`return ${type}`)()(args);
+    const t = Date.now();
+    const check = () => {
+      if (playground.state() === 'idle') resolve([playground.output(), document.getElementById('status').textContent]);
+      else if (Date.now() - t > 20000) reject(new Error(`still ${playground.state()} after 20 s`));
+      else setTimeout(check, 2);
+    };
+    check();
+  }), [typeInPage.toString(), typing(typed, true)]);
+  return { out: bytesOf(out), status };
 }
 
 // The native program's run of the same program file, with the typed bytes

@@ -20,7 +20,7 @@ const size = raw.reduce((a, b) => a + b.length, 0);
 const gz = raw.reduce((a, b) => a + zlib.gzipSync(b, { level: 9 }).length, 0);
 console.log(`download: ${files.map((f, k) => `${f} ${raw[k].length}`).join(', ')}: ${size} bytes (${(size / 1024).toFixed(1)} KiB), ${gz} gzipped`);
 
-const browser = await L.launchChromium();
+const browser = await L.launchBrowser();
 
 // Load to first output: the page is loaded afresh, Run is clicked by the
 // page itself the moment it is ready, and the first output's arrival on

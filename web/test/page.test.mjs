@@ -13,7 +13,7 @@ const build = process.env.WEB_BUILD;
 const files = ['index.html', 'playground.css', 'playground.js'];
 
 let browser;
-before(async () => { browser = await L.launchChromium(); });
+before(async () => { browser = await L.launchBrowser(); });
 after(async () => { await browser?.close(); });
 
 test('the page is three files under 300 KiB in all, and the zip holds them', () => {

@@ -5,7 +5,7 @@ import { after, before, test } from 'node:test';
 import * as L from './lib.mjs';
 
 let browser;
-before(async () => { browser = await L.launchChromium(); });
+before(async () => { browser = await L.launchBrowser(); });
 after(async () => { await browser?.close(); });
 
 async function share(page) {
@@ -48,4 +48,13 @@ test('a link to a zarvit program keeps its start path, and a changed fragment re
   const { out } = await L.runTyped(other, Buffer.from('you\n'));
   assert.equal(out.toString('latin1'), 'Hi you');
   assert.deepEqual([...page.errors, ...other.errors], []);
+});
+
+test('a program too large for an address is refused a link, and says so', async () => {
+  const page = await L.openPage(browser);
+  await L.openFile(page, 'WIDE.txt', Buffer.from('1abcdefg\n2\n'.repeat(150000)));
+  await page.click('#share');
+  assert.equal(await page.textContent('#status'), 'The program is too large for a link: save it instead.');
+  assert.equal(await page.isHidden('#link-line'), true);
+  assert.equal(new URL(await page.url()).hash, '');
 });

@@ -8,7 +8,7 @@ import * as L from './lib.mjs';
 
 let browser, dir;
 before(async () => {
-  browser = await L.launchChromium();
+  browser = await L.launchBrowser();
   dir = fs.mkdtempSync(path.join(os.tmpdir(), 'web-stop-'));
 });
 after(async () => {
@@ -27,9 +27,7 @@ test('Stop ends a run of many seconds within a second, and the page stays free m
   const fd = fs.openSync(f, 'w');
   for (let k = 0; k < 16; ++k) fs.writeSync(fd, block);
   fs.closeSync(fd);
-  const chooser = page.waitForEvent('filechooser');
-  await page.click('#open');
-  await (await chooser).setFiles(f);
+  await L.chooseFiles(page, f);
   await page.waitForFunction(() => playground.large());
 
   await page.click('#run');

@@ -26,7 +26,7 @@ function table(interp) {
 
 let browser, page;
 before(async () => {
-  browser = await L.launchChromium();
+  browser = await L.launchBrowser();
   page = await L.openPage(browser);
 });
 after(async () => {

@@ -6,7 +6,7 @@ import { after, before, test } from 'node:test';
 import * as L from './lib.mjs';
 
 let browser;
-before(async () => { browser = await L.launchChromium(); });
+before(async () => { browser = await L.launchBrowser(); });
 after(async () => { await browser?.close(); });
 
 // Each row's cells as shown: #, line, acted, printed, read, buffer1,
