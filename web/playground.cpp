@@ -311,7 +311,7 @@ WEB_EXPORT(web_name) int web_name(int mellox)
     std::size_t n = std::strlen(name);
     std::memcpy(file, name, n);
     std::strcpy(file + n, ".txt");
-    return n > textbuf_max - 4 ? report(prog, file, ENAMETOOLONG) : 0;
+    return n > appname_with_ext ? report(prog, file, ENAMETOOLONG) : 0;
 }
 
 // Starts a run of the program named by web_name over the page's program
