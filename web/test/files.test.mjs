@@ -112,3 +112,26 @@ test('a file too large for the editor runs and saves as opened', async () => {
     fs.rmSync(dir, { recursive: true, force: true });
   }
 });
+
+// The byte-order marks as the programs take them: a UTF-8 mark skipped, a
+// UTF-16 file refused with the programs' own message, nothing run.
+test('a UTF-8 mark is skipped and a UTF-16 file refused, as the programs do', async () => {
+  const page = await L.openPage(browser);
+  const utf8 = Buffer.from('\xef\xbb\xbf1Hi\r\n2\r\n', 'latin1');
+  await L.openFile(page, 'marked.txt', utf8);
+  const marked = await L.runTyped(page, Buffer.alloc(0));
+  assert.equal(marked.out.toString('latin1'), 'Hi');
+  assert.ok(marked.out.equals(L.runNative('zarvit', utf8, Buffer.alloc(0)).out));
+
+  const utf16 = Buffer.concat([Buffer.from([0xff, 0xfe]), Buffer.from('1Hi\r\n2\r\n', 'utf16le')]);
+  await L.openFile(page, 'wide.txt', utf16);
+  const wide = await L.runTyped(page, Buffer.alloc(0));
+  const native = L.runNative('zarvit', utf16, Buffer.alloc(0));
+  assert.equal(wide.out.length, 0);
+  assert.equal(native.status, 1);
+  // The reason is the native one; the page names the file without a folder.
+  const reason = native.err.trim().split(': ').slice(-1)[0];
+  assert.match(reason, /UTF-16LE/);
+  assert.equal(wide.status, `zarvit: WIDE.txt: ${reason}`);
+  assert.deepEqual(page.errors, []);
+});
