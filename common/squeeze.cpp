@@ -43,7 +43,7 @@ char *ZARVIT_LOOP_ENTRY(squeeze_into)(const dostext &f, char *out, const char *i
                         *out = in[k];
                         out += keeps(f, in[k], out);
                     }
-                    after_lf = out[-1] == '\n';
+                    after_lf = startsline(f, out);
                     after_cr = in[mask_span - 1] == '\r';
                     continue;
                 }
