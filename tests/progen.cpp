@@ -33,6 +33,10 @@ namespace {
 constexpr std::size_t widths[] = {16, 32, 48, 56, 64};
 constexpr std::size_t textcap = 254;
 constexpr std::size_t stagecap = 253;
+// The reach of the look that finds a mellox line's first 1: two looks of
+// about a copy's width.
+constexpr std::size_t twolooks = 112;
+constexpr std::size_t nowhere = std::string::npos;
 
 const char punctuation[] = " .,;:!?%-_()[]{}<>/\\'\"@#$&*+=~^|`";
 
@@ -49,6 +53,18 @@ struct builder {
     unsigned digits;     // text bytes that are digits
     unsigned odd;        // text bytes that are controls or above 0x7f
     bool dense = false;  // short acting lines throughout, so no segment is walked
+
+    // The program as the reader hands it to the loop when it is read in
+    // whole reads (dostext): the cleaned bytes of the block that the next
+    // byte falls in, and the read it comes in, in the program's offsets.
+    struct reading {
+        std::string block;            // the block's cleaned bytes so far
+        bool linestart = true;        // the block starts a line
+        std::size_t at = 0;           // program bytes followed so far
+        std::size_t end = gen_block;  // where the read ends
+        std::size_t from = 0;         // the block's size when the read began
+        std::size_t drop = nowhere;   // the read's first byte left out: its squeeze starts there
+    } rd;
 
     bool mellox() const { return l == lang::mellox; }
 
@@ -203,6 +219,10 @@ struct builder {
     // A line of any kind.
     void any(std::size_t len)
     {
+        if (mellox() && r.percent(6)) {
+            one_inside(len);
+            return;
+        }
         std::size_t k = r.below(100);
         if (k < 35)
             record(len);
@@ -295,13 +315,78 @@ struct builder {
         print();
     }
 
-    // The cleaned offset within its 64 KiB block where the next line
-    // starts, the program read in whole blocks.
-    std::size_t block_offset() const
+    // Follows the program written so far as the reader reads it in whole
+    // reads: a read fills what the block has left, a block ends at the
+    // last line end of the read that brought one (the rest goes on into
+    // the next block), and the cleaning leaves out every CR and the NULs
+    // that the loop's rule lets go (all in mellox, in zarvit those that do
+    // not start a line).
+    void follow()
     {
-        std::size_t start = prog.size() / gen_block * gen_block;
-        return prog.size() - start -
-               static_cast<std::size_t>(std::count(prog.begin() + static_cast<std::ptrdiff_t>(start), prog.end(), '\r'));
+        for (;;) {
+            if (rd.at == rd.end) {
+                bool lf = rd.block.find('\n', rd.from) != nowhere;
+                if (lf || rd.block.size() >= gen_block) {
+                    std::size_t cut = lf ? rd.block.rfind('\n') + 1 : rd.block.size();
+                    rd.linestart = rd.block[cut - 1] == '\n';
+                    rd.block.erase(0, cut);
+                }
+                rd.from = rd.block.size();
+                rd.end = rd.at + gen_block - rd.block.size();
+                rd.drop = nowhere;
+            }
+            if (rd.at == prog.size())
+                return;
+            // The bytes up to the next CR or NUL as they are.
+            std::size_t stop = std::min(rd.end, prog.size()), plain = rd.at;
+            while (plain < stop && prog[plain] != '\r' && prog[plain] != '\0')
+                ++plain;
+            rd.block.append(prog, rd.at, plain - rd.at);
+            rd.at = plain;
+            if (plain == stop)
+                continue;
+            char c = prog[rd.at];
+            bool keep = c == '\0' && !mellox() && (rd.block.empty() ? rd.linestart : rd.block.back() == '\n');
+            if (keep)
+                rd.block += c;
+            else if (rd.drop == nowhere)
+                rd.drop = rd.at;
+            ++rd.at;
+        }
+    }
+
+    static std::size_t nextline(const std::string &s, std::size_t at)
+    {
+        std::size_t lf = s.find('\n', at);
+        return lf == nowhere ? s.size() : lf + 1;
+    }
+
+    // Where the loop's segments start that the next line of the block
+    // falls in: after the rest of a line from the block before, and in
+    // mellox, which runs a line with a 3 on its plain code while input may
+    // still come (as it mostly may here), after the last such line, or
+    // after the 4 KiB of lines that it runs whole where 3s stand close
+    // together.  nowhere while those 4 KiB reach past what is written.
+    std::size_t origin() const
+    {
+        const std::string &b = rd.block;
+        std::size_t p = rd.linestart ? 0 : nextline(b, 0);
+        if (!mellox())
+            return p;
+        for (;;) {
+            std::size_t three = b.find('3', p);
+            if (three == nowhere)
+                return p;
+            std::size_t lf = b.rfind('\n', three);
+            std::size_t stop = lf == nowhere || lf < p ? p : lf + 1;
+            if (stop - p >= 256) {
+                p = nextline(b, three);
+                continue;
+            }
+            if (p + gen_segment >= b.size())
+                return nowhere;
+            p = nextline(b, p + gen_segment);
+        }
     }
 
     // n bytes of lines, each of len bytes with its line end (the last one
@@ -326,31 +411,153 @@ struct builder {
 
     // Pads so that the next line starts d bytes before the edge of a 4 KiB
     // segment (the next one, or one of the two after it) or of a 64 KiB
+    // block.  Returns how far the next line's start stands from the next
+    // segment's edge it meets: d, or a segment when it starts the next
     // block.
-    void pad_to_edge(std::size_t d, bool block)
+    std::size_t pad_to_edge(std::size_t d, bool block)
     {
         static const std::size_t lens[] = {1, 2, 3, 17, 40, 63, 64, 65, 100, 127, 200, 255, 1000, 4095, 5000};
         bool dense = this->dense || r.percent(50);
         std::size_t len = dense ? pick(2, 32) : r.percent(60) ? lens[r.below(std::size(lens))] : pick(1, 300);
-        std::size_t raw = prog.size() % gen_block, left = gen_block - raw;
+        follow();
+        std::size_t from = origin();
+        for (; from == nowhere; from = origin()) {
+            pad(gen_segment / 4, 64, false);
+            follow();
+        }
+        std::size_t left = rd.end - rd.at;
         std::size_t p = left >= d ? left - d : left + gen_block - d;
+        std::size_t dist = gen_segment;
         if (!block) {
-            std::size_t off = block_offset();
-            std::size_t edge = (off / gen_segment + 1 + (r.percent(50) ? 0 : r.below(3))) * gen_segment;
+            std::size_t off = rd.block.size();
+            std::size_t edge = from + ((off - from) / gen_segment + 1 + (r.percent(50) ? 0 : r.below(3))) * gen_segment;
             if (edge < off + d)
                 edge += gen_segment;
             // A segment's edge past the block's end is the block's edge.
-            if (edge - d - off < left)
+            if (edge - d - off < left) {
                 p = edge - d - off;
+                dist = d;
+            }
         }
         pad(p, len, dense);
+        return dist;
     }
 
-    // A line that starts d bytes before an edge and runs across it.
-    void across(std::size_t d)
+    // dist, or a segment when a line of n bytes from here would not end
+    // in this block: it starts the next one.  (With room for what a
+    // line's habits add.)
+    std::size_t fits(std::size_t dist, std::size_t n)
+    {
+        follow();
+        return n + 128 < rd.end - rd.at ? dist : gen_segment;
+    }
+
+    // n bytes of a mellox line before its first 1: plain bytes, now and
+    // then with an opcode 2, 4 or 5 among them.
+    std::string before_one(std::size_t n)
+    {
+        std::string s = text(n, true);
+        for (std::size_t k = n > 0 && r.percent(30) ? pick(1, 4) : 0; k > 0; --k)
+            s[r.below(n)] = "245"[r.below(3)];
+        return s;
+    }
+
+    // The recording of such a line: plain bytes, now and then with
+    // opcodes among them, but no 3, which would send the line to the plain
+    // interpreter.
+    std::string after_one(std::size_t n)
+    {
+        std::string s = text(n, true);
+        for (std::size_t k = n > 0 && r.percent(30) ? pick(1, 4) : 0; k > 0; --k)
+            s[r.below(n)] = "1245"[r.below(4)];
+        return s;
+    }
+
+    // A mellox line whose first 1 comes after other bytes (opcodes among
+    // them), up to where one and two looks of the loop reach and past.
+    void one_inside(std::size_t len)
     {
         std::size_t k = r.below(100);
-        if (k < 60) {
+        std::size_t n = k < 55 ? pick(1, 8) : k < 80 ? near(width(), 2) : k < 90 ? near(twolooks, 3) : pick(9, 300);
+        n = std::max<std::size_t>(n, 1);
+        std::string s;
+        char prev = 0;
+        while (s.size() < n) {
+            char c = r.percent(35) ? "2245x"[r.below(5)] : byte(prev, true);
+            s += prev = c;
+        }
+        // Now and then a 3 among them, which waits.
+        if (r.percent(5)) {
+            s[r.below(n)] = '3';
+            words.push_back(word());
+        }
+        s += '1';
+        s += text(len);
+        line(s);
+    }
+
+    // A mellox line from dist bytes before a segment's edge whose first 1
+    // stands around the edge or past it, and a recording short enough for
+    // the loop's straight-line code in the next segment; printed.
+    void one_past(std::size_t dist)
+    {
+        std::size_t n = r.percent(70) ? pick(0, 50) : length();
+        auto place = [&] { return r.percent(50) ? near(dist, 2) : dist + pick(0, 200); };
+        std::size_t at = place();
+        if (fits(dist, at + n + 2) != dist) {
+            dist = gen_segment;
+            at = place();
+        }
+        std::string s = before_one(at);
+        s += '1';
+        s += after_one(n);
+        line(s);
+        print();
+    }
+
+    // A mellox line longer than a segment, from dist bytes before an
+    // edge, whose line end stands a little past the edge of the next
+    // segment or the one after (mostly close enough for that segment's
+    // straight-line code), so that one or two segments lie wholly inside
+    // it.  Its first 1 stands in one of those (their classifying must
+    // find it, or the end's segment sees no recording carried into it),
+    // before them, after them or nowhere; then it is printed.
+    void long_line(std::size_t dist)
+    {
+        std::size_t spans = r.percent(70) ? 1 : 2;
+        std::size_t tail = r.percent(80) ? pick(0, 50) : pick(51, 300);
+        dist = fits(dist, dist + spans * gen_segment + tail + 1);
+        std::size_t n = dist + spans * gen_segment + tail;   // before the line end
+        std::size_t k = r.below(100), one;
+        if (k < 15)
+            one = dist + pick(0, 2);
+        else if (k < 65)
+            one = dist + r.below(spans * gen_segment);
+        else if (k < 80 && dist > 0)
+            one = r.below(dist);
+        else if (k < 90 && tail > 0)
+            one = n - 1 - r.below(tail);
+        else
+            one = nowhere;
+        std::string s = before_one(one == nowhere ? n : one);
+        if (one != nowhere) {
+            s += '1';
+            s += after_one(n - one - 1);
+        }
+        line(s);
+        print();
+    }
+
+    // A line that starts d bytes before an edge and runs across it; dist
+    // is how far its start stands from the next segment's edge.
+    void across(std::size_t d, std::size_t dist)
+    {
+        std::size_t k = r.below(100);
+        if (mellox() && k < 15) {
+            one_past(dist);
+        } else if (mellox() && k < 30) {
+            long_line(dist);
+        } else if (k < 60) {
             record(d + pick(0, 80));
             print();
         } else if (k < 75) {
@@ -365,8 +572,8 @@ struct builder {
 
     void straddle(std::size_t d)
     {
-        pad_to_edge(d, r.percent(30));
-        across(d);
+        std::size_t dist = pad_to_edge(d, r.percent(30));
+        across(d, dist);
     }
 
     std::size_t edge_distance()
@@ -382,6 +589,71 @@ struct builder {
         pad_to_edge(d, false);
         record(d + pick(0, 60));
         prog += r.percent(50) ? "2" : "2\n";
+    }
+
+    // The body of a zarvit line led by "\r\0": an opcode and a rest of n
+    // bytes.  The line does nothing while its NUL is kept at its start, as
+    // it must be; the opcode shows when the NUL goes, mostly as a line end.
+    std::string after_nul(std::size_t n)
+    {
+        static const char ops[] = "66666111245";
+        return led(ops[r.below(sizeof ops - 1)], n);
+    }
+
+    // A NUL that starts a line right after "\n\r", its CR the last byte of
+    // a 64-byte chunk of the read's squeeze and the NUL the next one's
+    // first, so that the squeeze must carry the CR over to the next chunk
+    // (which starts where the read's first byte to leave out stands), or
+    // now and then a byte or two off; after "\n\r\r" or "\r\n\r" as well.
+    // Clean lines before and after keep the two chunks free of other CRs
+    // before NULs, which would send them byte by byte.  Aimed at the
+    // program read whole; other reads meet it where they do.
+    void nul_after_cr_at_chunk_edge()
+    {
+        follow();
+        if (rd.drop == nowhere) {
+            // The read's first CR starts its squeeze.
+            prog += "#\r\n";
+            follow();
+            if (rd.drop == nowhere)
+                return;
+        }
+        std::size_t kind = r.below(3);   // 0: "\n\r", 1: "\n\r\r", 2: "\r\n\r"
+        std::size_t want = r.percent(70) ? 63 : (61 + r.below(5)) % 64;
+        std::size_t base = rd.at + 64 + (kind == 1);
+        std::size_t rel = (base - rd.drop) % 64;
+        std::size_t n = 64 + (want + 64 - rel) % 64;
+        std::string body = after_nul(r.percent(50) ? pick(0, 10) : pick(11, 80));
+        if (n + body.size() + 200 > rd.end - rd.at)
+            return;
+        pad(n - (kind == 2), r.percent(50) ? pick(2, 32) : pick(33, 130), r.percent(50));
+        if (kind == 2)
+            prog.insert(prog.end() - 1, '\r');
+        prog += kind == 1 ? "\r\r" : "\r";
+        prog += '\0';
+        prog += body;
+        prog += '\n';
+        // And the chunk after the NUL clean to its end.
+        if (body.size() < 64)
+            pad(64 - body.size() + pick(0, 10), pick(2, 32), true);
+        if (body[0] == '1')
+            print();
+    }
+
+    // Lines led by "\r\0", each the same odd number of bytes past 64 long,
+    // so that their CRs fall at every offset of the squeeze's chunks
+    // wherever it starts, however the program is read: one at the last
+    // byte of a chunk, its NUL the next one's first.
+    void nuls_after_cr_at_every_offset()
+    {
+        std::size_t len = 65 + 2 * r.below(32);
+        for (std::size_t k = 0; k < 64; ++k) {
+            prog += "\r";
+            prog += '\0';
+            prog += after_nul(len - 4);
+            prog += '\n';
+        }
+        print();
     }
 
     std::string typed()
@@ -421,7 +693,7 @@ struct builder {
 
 generated generate(lang l, shape s, std::uint64_t seed)
 {
-    builder b{l, rng{seed}, {}, {}, 0, 0, 0, 0, 0, 0};
+    builder b{l, rng{seed}, {}, {}, 0, 0, 0, 0, 0, 0, false, {}};
     rng &r = b.r;
     // Habits: most programs are clean, the rest have some of everything.
     std::size_t k = r.below(100);
@@ -473,17 +745,26 @@ generated generate(lang l, shape s, std::uint64_t seed)
         if (r.percent(50))
             b.end_past_edge();
         break;
-    case shape::nul_cr_ctrlz:
+    case shape::nul_cr_ctrlz: {
         b.crlf = r.percent(50) ? 100 : 50;
         b.cr = 15;
         b.nul = 20;
         b.nulstart = 8;
-        for (std::size_t n = b.pick(50, 500); n > 0; --n) {
+        // In zarvit, whose reader keeps a NUL that starts a line, NULs
+        // after CRs at the edges of the reader's chunks.
+        const bool zarvit = l == lang::zarvit;
+        std::size_t lines = b.pick(50, 500), sweep = zarvit && r.percent(35) ? b.pick(1, lines) : 0;
+        for (std::size_t n = lines; n > 0; --n) {
             b.any(r.percent(60) ? b.pick(0, 10) : b.length());
             if (r.percent(1))
                 b.straddle(b.edge_distance());
+            if (zarvit && r.percent(4))
+                b.nul_after_cr_at_chunk_edge();
+            if (n == sweep)
+                b.nuls_after_cr_at_every_offset();
         }
         break;
+    }
     case shape::typed_words:
         for (std::size_t n = b.pick(20, 300); n > 0; --n) {
             if (r.percent(30)) {

@@ -2,9 +2,12 @@
 // of varied bytes (never one letter over and over, so that a copy that moves
 // the wrong piece shows) and of every length from 0 past the caps, around
 // the widths of the loops' fixed copies, with NUL, CR, CR LF and Ctrl-Z,
-// lines across the loops' segment and block edges, buffers brought to where
-// two limits meet, and typed words.  The same seed makes the same program on
-// every host: the generator uses no distribution of the standard library.
+// lines across the loops' segment and block edges and longer than a
+// segment, mellox lines whose first 1 comes after other bytes or past a
+// segment's edge, zarvit NULs that start a line after a CR at the edge of
+// the reader's 64-byte chunks, buffers brought to where two limits meet,
+// and typed words.  The same seed makes the same program on every host: the
+// generator uses no distribution of the standard library.
 #pragma once
 
 #include <cstddef>
@@ -30,8 +33,8 @@ enum class shape {
     mixed_lines,        // short lines of every kind
     widths_and_caps,    // lengths around the copy widths and past the caps
     limits_meeting,     // a buffer near a cap, then a recording or word near a width
-    segment_edges,      // lines across 4 KiB segments and 64 KiB blocks
-    nul_cr_ctrlz,       // NUL bytes, CR, CR LF, Ctrl-Z
+    segment_edges,      // lines across 4 KiB segments and 64 KiB blocks, and longer than a segment
+    nul_cr_ctrlz,       // NUL bytes, CR, CR LF, Ctrl-Z; NULs after CRs at the reader's chunk edges
     typed_words,        // many waits for words, long words, input that ends
     large_output,       // output of more than a 64 KiB block
 };
