@@ -104,6 +104,11 @@ std::string wide_prints_past_a_block(bool expect)
     return s + (expect ? "b" : "32\n");
 }
 
+// A line's first 1 after other bytes: within the loop's first look at
+// the line, past it, and past its second.
+const std::string first_one_after_other_bytes =
+    cat("1ab\n4\n1cd\nx2 51ef\n2\n", std::string(60, 'x'), "1gh\n2\n", std::string(120, 'x'), "1ij\n2\n");
+
 const program_case cases[] = {
     {"empty file", "", "", ""},
     {"recorded line end reaches the console", "1Hello\n2\n", "", "Hello\n"},
@@ -134,6 +139,17 @@ const program_case cases[] = {
     {"6 to 9 and 0 do nothing", "1a\n6789x0 2\n", "", "a\n"},
     {"last line without line end", "1a\n2", "", "a\n"},
     {"opcode 1 is not recorded, a second 1 is", "1a1b\n2\n", "", "a1b\n"},
+    {"first 1 after other bytes", first_one_after_other_bytes, "", "cd\nef\ngh\nij\n"},
+    // The loop takes a block 4 KiB at a time: a line that starts after a
+    // line end in one segment and has its first 1 at the last byte of it,
+    // or at the first of the next.
+    {"first 1 at the last byte of a segment", cat("#\n", std::string(4093, 'x'), "1ab\n2\n"), "", "ab\n"},
+    {"first 1 at the first byte of the next segment", cat("#\n", std::string(4094, 'x'), "1ab\n2\n"), "",
+     "ab\n"},
+    // The line's first 1 in a segment that holds no line end, its line end
+    // a few bytes into the next: the recording is carried into that one.
+    {"first 1 in a segment with no line end",
+     cat(std::string(5000, 'x'), "1", std::string(3201, 'y'), "\n2\n"), "", std::string(253, 'y') + "\n"},
     {"line ends and opcodes at every offset", every_offset(false), "", every_offset(true)},
     {"line longer than a block", std::string("1").append(200000, 'y') + "\n2\n", "",
      std::string(253, 'y') + "\n"},

@@ -165,6 +165,30 @@ std::string prints_past_a_block(bool expect)
     return s + (expect ? "b" : "3\n2\n");
 }
 
+// The reader squeezes a block in 64-byte chunks from its first byte to
+// leave out, and keeps a NUL that starts a line: one right after "\n\r"
+// whose CR ends a chunk is the next chunk's first byte, and only the CR
+// carried over says that it starts a line.  The first CR here, at offset
+// 3, starts the squeeze; the second stands 127 bytes after it, the last
+// byte of the second chunk.  A full chunk follows, so that the NUL's chunk
+// is squeezed whole.
+std::string nul_after_cr_that_ends_a_chunk()
+{
+    return cat("1ab\r\n2\n#", std::string(121, 'q'), "\n\r", std::string(1, '\0'), "1no\n1yes\n2\n#",
+               std::string(60, 'q'), "\n");
+}
+
+// Lines led by "\r\0", each 65 bytes, so that their CRs fall at every
+// offset of the chunks however the program is read: each NUL starts its
+// line, so none records.
+std::string nul_after_cr_at_every_chunk_offset()
+{
+    std::string s = "1ok\n";
+    for (int k = 0; k < 64; ++k)
+        s += cat("\r", std::string(1, '\0'), "1", std::string(61, static_cast<char>('a' + k % 26)), "\n");
+    return cat(s, "2\n#", std::string(70, 'q'), "\n");
+}
+
 const program_case cases[] = {
     {"empty file", "", "", ""},
     {"recordings add up", "1ab\n1cd\n2\n", "", "abcd"},
@@ -214,6 +238,8 @@ const program_case cases[] = {
     {"Ctrl-Z at the end of the first piece", "1x\n2\n" + std::string(16376, '\n') + "1a\x1a" "b\n2\n", "", "x"},
     {"NUL at line start makes the line inert", std::string("\0" "1x\n1d\n2\n", 9), "", "d"},
     {"NUL inside a recording is left out", std::string("1a\0b\n2\n", 7), "", "ab"},
+    {"NUL after a carriage return that ends a chunk", nul_after_cr_that_ends_a_chunk(), "", "abyes"},
+    {"NUL after a carriage return at every chunk offset", nul_after_cr_at_every_chunk_offset(), "", "ok"},
     {"last line without line end", "1a\n2", "", "a"},
     {"recording stops at 254", "1" + x300 + "\n2\n", "", x254},
     {"recordings adding up stop at 254", "1" + x300.substr(0, 200) + "\n1" + x300.substr(0, 100) + "\n2\n",
