@@ -11,6 +11,17 @@ after(async () => { await browser?.close(); });
 
 const screen = (page) => page.textContent('#screen');
 
+// Runs the program in the editor to its first wait, where the screen must
+// show shown, then types the line and lets the run end.
+async function answerWait(page, shown, line) {
+  await page.click('#run');
+  await L.waitState(page, 'waiting');
+  assert.equal(await screen(page), shown);
+  await page.fill('#typed', line);
+  await page.press('#typed', 'Enter');
+  await L.waitState(page, 'idle');
+}
+
 test('hello.txt shows its prompt before the name is typed, then answers it', async () => {
   const page = await L.openPage(browser);
   assert.equal(await page.inputValue('#example'), 'hello');
@@ -33,12 +44,7 @@ test('hello.txt shows its prompt before the name is typed, then answers it', asy
 test('one typed line feeds two 3s, and the program waits once', async () => {
   const page = await L.openPage(browser);
   await page.selectOption('#example', 'names');
-  await page.click('#run');
-  await L.waitState(page, 'waiting');
-  assert.equal(await screen(page), 'First name? ');
-  await page.fill('#typed', 'Ann Lee');
-  await page.press('#typed', 'Enter');
-  await L.waitState(page, 'idle');
+  await answerWait(page, 'First name? ', 'Ann Lee');
   assert.equal((await L.output(page)).toString('latin1'), 'First name? Last name? Lee, Ann\n');
   assert.equal(await page.evaluate(() => playground.waits()), 1);
 });
@@ -79,12 +85,7 @@ test('mellox: a 3 inside a recorded line waits before the prompt is printed and 
   const page = await L.openPage(browser);
   await page.selectOption('#example', 'swallow');
   assert.equal(await page.isChecked('input[value=mellox]'), true);
-  await page.click('#run');
-  await L.waitState(page, 'waiting');
-  assert.equal(await screen(page), '');
-  await page.fill('#typed', 'one two three four');
-  await page.press('#typed', 'Enter');
-  await L.waitState(page, 'idle');
+  await answerWait(page, '', 'one two three four');
   assert.equal(await page.evaluate(() => playground.waits()), 1);
   assert.equal((await L.output(page)).toString('latin1'), 'Type 3 words\ntwothreefour');
 });
