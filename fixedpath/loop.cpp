@@ -279,17 +279,16 @@ struct buffers {
         checktext(text[from_b], len[from_b]);
     }
 
-    // Hands the buffers to the plain interpreter and takes them back.
-    void toplain()
+    // Runs [from, to) on the plain interpreter, the buffers handed to it
+    // and taken back.  Returns false once a write has failed.
+    bool plain(const char *from, const char *to, console &con)
     {
         m.t = {text[from_h], text[from_b], len[from_h], len[from_b]};
-    }
-
-    void fromplain()
-    {
+        bool ok = mellox_plain(m, from, to, con);
         text[from_h] = m.t.buffer1, text[from_b] = m.t.buffer2;
         len[from_h] = m.t.len1, len[from_b] = m.t.len2;
         check();
+        return ok;
     }
 };
 
@@ -465,10 +464,7 @@ bool plainline(buffers &b, std::uint32_t start, std::uint32_t lf, const char *bl
     constexpr std::size_t outlim = sizeof con.obuf - 2 * copy_width;
     if (con.olen > outlim && !con_flush(con))
         return false;
-    b.toplain();
-    bool ok = mellox_plain(b.m, block + start, block + lf + 1, con);
-    b.fromplain();
-    return ok;
+    return b.plain(block + start, block + lf + 1, con);
 }
 
 // Copies the views of H and B into the slots, as the plain code and the
@@ -670,12 +666,7 @@ void ZARVIT_LOOP_ENTRY(run_mellox)(dostext &src, console &con)
     // Whether the block before ended inside a line.
     bool inline_ = false;
 
-    auto plain = [&](const char *from, const char *to) {
-        b.toplain();
-        bool ok = mellox_plain(b.m, from, to, con);
-        b.fromplain();
-        return ok;
-    };
+    auto plain = [&](const char *from, const char *to) { return b.plain(from, to, con); };
     while (dostext_fill(src)) {
         const char *block = src.block, *p = src.pos, *end = src.end;
         // The rest of a line longer than a block.
