@@ -151,10 +151,71 @@ effect effect_of(char op)
     return f;
 }
 
+// What a line does while both buffers are empty, read off the plain
+// interpreter as effect_of does: the line c, then c followed by "r", run on
+// empty buffers.
+struct emptyrun {
+    bool lineend;    // wrote one line end, and nothing else
+    bool quiet;      // wrote nothing
+    bool fills;      // left text in a buffer
+    bool reads;      // read input
+};
+
+emptyrun on_empty(char op, const char *rest)
+{
+    static console scratch;
+    probe pr;
+    con_init(scratch, proberead, &pr, nullptr, nullptr);
+    textbuf b1, b2;
+    zarvit_state z;
+    zarvit_start(z, b1, b2);
+    const char line[] = {op, rest[0], '\n'};
+    zarvit_line(z, line, line + (rest[0] ? 2 : 1), scratch);
+    std::string_view out(scratch.obuf, scratch.olen);
+    return {out == "\n", out.empty(), z.t.len1 + z.t.len2 > 0, pr.reads > 0};
+}
+
+// While both buffers are empty, what can a line do?  As the plain
+// interpreter has it: write one line end (6), fill a buffer when its rest
+// holds something (1), read input (3), or nothing at all (the others, and
+// 1 with nothing after it).  Then a stretch of lines that records nothing
+// and reads nothing writes only line ends, one for each line of the first
+// kind, and its buffers stay empty: the quiet pass (see quietrun) takes
+// such a stretch in masks alone.  It is used only when every opcode is of
+// one of these kinds, one opcode of each of the first three.
+struct quietops {
+    bool on = false;
+    char lineend = 0, fill = 0, read = 0;
+
+    quietops()
+    {
+        int lineends = 0, fills = 0, reads = 0;
+        bool fits = true;
+        for (char op = op_first; op <= zarvit_op_last; ++op) {
+            emptyrun bare = on_empty(op, ""), rest = on_empty(op, "r");
+            if (bare.reads || rest.reads) {
+                read = op, ++reads;
+                continue;
+            }
+            if (bare.lineend && rest.lineend && !bare.fills && !rest.fills) {
+                lineend = op, ++lineends;
+                continue;
+            }
+            if (bare.quiet && !bare.fills && rest.quiet && rest.fills) {
+                fill = op, ++fills;
+                continue;
+            }
+            fits = fits && bare.quiet && rest.quiet && !bare.fills && !rest.fills;
+        }
+        on = fits && lineends == 1 && fills == 1 && reads == 1;
+    }
+};
+
 // By the opcode's low three bits ('1' to '6' are 1 to 6), made as a run
 // starts.
 struct effects {
     effect by[8];
+    quietops quiet;
 
     effects()
     {
@@ -227,6 +288,52 @@ bytemask classify(segment &s, const char *base, const char *end, bytemask first)
     return carry;
 }
 
+// The quiet pass over the segment at base while both buffers are empty,
+// from the line start at offset from (0, a line start when first is 1):
+// writes the line ends of its lines up to the first that may fill a buffer
+// (a recording of something, a read), a chunk at a time, with no look at
+// any line of its own.  Sets from to that line's offset, or to the
+// segment's length when there is none; then lines counts the segment's
+// line ends from the old from on, and first is the mark of a line start at
+// the next segment.  Returns false once a write has failed.
+bool quietrun(const quietops &q, const char *base, const char *end, std::size_t &from, bytemask &first,
+              console &con, std::size_t &lines)
+{
+    auto left = static_cast<std::size_t>(end - base);
+    std::size_t chunks = left >= seg_bytes ? seg_chunks : (left + mask_span - 1) / mask_span;
+    auto equal = [](char c) { return [c](const char *p) { return loop_isa::bytes_equal(p, c); }; };
+    // A line starts after every line end; from is one, and so is the
+    // first byte of a chunk after one that ends in a line end.
+    bytemask carry = from == 0 ? first : 1;
+    bytemask after = ~bytemask{0} << from % mask_span;
+    lines = 0;
+    for (std::size_t c = from / mask_span; c < chunks; ++c) {
+        const char *p = base + c * mask_span;
+        bytemask lf = chunkmask(p, end, lineends);
+        bytemask starts = (lf << 1 | carry) & after;
+        // A recording whose line ends right after its opcode records nothing.
+        bytemask bare = lf >> 1 | bytemask{p + mask_span < end && p[mask_span] == '\n'} << 63;
+        bytemask fills = starts & (chunkmask(p, end, equal(q.read)) | (chunkmask(p, end, equal(q.fill)) & ~bare));
+        bytemask ends = starts & chunkmask(p, end, equal(q.lineend));
+        // Only what comes before the first such line, if any.
+        bytemask before = fills != 0 ? (fills & (0 - fills)) - 1 : ~bytemask{0};
+        if (sizeof con.obuf - con.olen < mask_span && !con_flush(con))
+            return false;
+        std::memset(con.obuf + con.olen, '\n', mask_span);
+        con.olen += static_cast<std::size_t>(std::popcount(ends & before));
+        lines += static_cast<std::size_t>(std::popcount(lf & after & before));
+        if (fills != 0) {
+            from = c * mask_span + firstmark(fills);
+            return true;
+        }
+        carry = lf >> 63;
+        after = ~bytemask{0};
+    }
+    first = carry;
+    from = seg_bytes;
+    return true;
+}
+
 // The length of the rest of a line whose rest starts at offset t: exact
 // up to 56, 57 to 64 when its line end is further on.
 std::size_t restlen(const segment &s, std::size_t t)
@@ -254,17 +361,23 @@ const char *lineend(const segment &s, std::size_t t, const char *end)
 
 // The acting line at offset off of s on the plain interpreter, which
 // carries it out up to its line end (the block holds only whole lines).
-bool plainline(buffers &b, const segment &s, std::size_t off, const char *end, console &con)
+// Returns the line end, or null once a write has failed.
+const char *plainline(buffers &b, const segment &s, std::size_t off, const char *end, console &con)
 {
     const char *line = s.base + off;
-    bool ok = zarvit_line(b.z, line, lineend(s, off + 1, end), con);
+    const char *lf = lineend(s, off + 1, end);
+    bool ok = zarvit_line(b.z, line, lf, con);
     b.check();
-    return ok;
+    return ok ? lf : nullptr;
 }
 
-// Runs the acting lines of a classified segment.  Returns false once a
-// write has failed.
-bool runsegment(buffers &b, const effect *fx, segment &s, const char *end, console &con)
+// Runs the acting lines of a classified segment from offset from on, and
+// sets from to the segment's length.  With quiet set, a line on the plain
+// code that leaves both buffers empty ends the run there instead, from
+// set to the next line's offset, for the quiet pass to go on.  Returns
+// false once a write has failed.
+bool runsegment(buffers &b, const effect *fx, segment &s, std::size_t &from, bool quiet, const char *end,
+                console &con)
 {
     // A line that finds the output block too full for its copy takes the
     // plain code.  (Its copy from the block may read into dostext's slack.)
@@ -297,7 +410,11 @@ bool runsegment(buffers &b, const effect *fx, segment &s, const char *end, conso
     // Every kept word has a mark and the list ends in a zero word, so the
     // marks run out exactly where the words do.
     std::size_t k = 0;
-    bytemask m = s.act[0];
+    while (k < s.marked && s.at[k] + mask_span <= from)
+        ++k;
+    bytemask m = s.act[k];
+    if (k < s.marked && s.at[k] < from)
+        m &= ~bytemask{0} << (from - s.at[k]);
     while (m != 0) {
         std::size_t off = s.at[k] + firstmark(m);
         const char *line = s.base + off;
@@ -318,11 +435,16 @@ bool runsegment(buffers &b, const effect *fx, segment &s, const char *end, conso
             settle();
             if (con.olen > outlim && !con_flush(con))
                 return false;
-            if (!plainline(b, s, off, end, con))
+            const char *lf = plainline(b, s, off, end, con);
+            if (!lf)
                 return false;
             at1 = static_cast<std::size_t>(b.z.t.buffer1 - slots);
             len1 = b.z.t.len1, len2 = b.z.t.len2;
             out = con.obuf + con.olen;
+            if (quiet && (len1 | len2) == 0) {
+                from = static_cast<std::size_t>(lf + 1 - s.base);
+                return true;
+            }
             continue;
         }
         // One copy for every line, since the loads and stores are what a
@@ -346,6 +468,7 @@ bool runsegment(buffers &b, const effect *fx, segment &s, const char *end, conso
         at1 ^= f.flip;
     }
     settle();
+    from = seg_bytes;
     return true;
 }
 
@@ -390,7 +513,7 @@ const char *walk(buffers &b, const char *base, bytemask first, const char *end, 
 // runs on the straight-line code, or a stretch of about a segment's
 // length is walked, as the stretch before it found its lines short or
 // long.  Returns false once a write has failed.
-bool runblock(buffers &b, const effect *fx, const char *base, const char *end, console &con)
+bool runblock(buffers &b, const effects &fx, const char *base, const char *end, console &con)
 {
     segment s;
     bytemask first = 1;
@@ -405,10 +528,28 @@ bool runblock(buffers &b, const effect *fx, const char *base, const char *end, c
             base = next;
             first = 1;
         } else {
-            first = classify(s, base, end, first);
-            if (!runsegment(b, fx, s, end, con))
-                return false;
-            lines = s.lines;
+            // The quiet pass and the straight-line code take turns, as
+            // the buffers become empty and a line fills one.
+            std::size_t from = 0;
+            bytemask next = first;
+            bool classified = false;
+            for (;;) {
+                if (fx.quiet.on && b.z.t.len1 == 0 && b.z.t.len2 == 0) {
+                    if (!quietrun(fx.quiet, base, end, from, next, con, lines))
+                        return false;
+                    if (from >= seg_bytes)
+                        break;
+                }
+                if (!classified)
+                    next = classify(s, base, end, first);
+                classified = true;
+                if (!runsegment(b, fx.by, s, from, fx.quiet.on, end, con))
+                    return false;
+                if (from >= seg_bytes)
+                    break;
+            }
+            lines = classified ? s.lines : lines;
+            first = next;
             span = seg_bytes;
             base += seg_bytes;
         }
@@ -446,7 +587,7 @@ void ZARVIT_LOOP_ENTRY(run_zarvit)(dostext &src, console &con)
         // Only the end of the file, or a line longer than a block, leaves
         // the block without a line end at its end.
         const char *whole = src.lines > p ? src.lines : p;
-        if (!runblock(b, fx.by, p, whole, con) || !zarvit_plain(b.z, whole, end, con))
+        if (!runblock(b, fx, p, whole, con) || !zarvit_plain(b.z, whole, end, con))
             return;
         b.check();
     }

@@ -261,6 +261,7 @@ const program_kind kinds[] = {
     {"zarvit_nul_cr_ctrlz", &zarvit, shape::nul_cr_ctrlz, 150},
     {"zarvit_typed_words", &zarvit, shape::typed_words, 300},
     {"zarvit_large_output", &zarvit, shape::large_output, 15},
+    {"zarvit_bare_lines", &zarvit, shape::bare_lines, 150},
     {"mellox_mixed_lines", &mellox, shape::mixed_lines, 400},
     {"mellox_widths_and_caps", &mellox, shape::widths_and_caps, 200},
     {"mellox_limits_meeting", &mellox, shape::limits_meeting, 200},
@@ -268,6 +269,7 @@ const program_kind kinds[] = {
     {"mellox_nul_cr_ctrlz", &mellox, shape::nul_cr_ctrlz, 150},
     {"mellox_typed_words", &mellox, shape::typed_words, 300},
     {"mellox_large_output", &mellox, shape::large_output, 15},
+    {"mellox_bare_lines", &mellox, shape::bare_lines, 60},
 };
 
 INSTANTIATE_TEST_SUITE_P(seeded, random_programs, testing::ValuesIn(kinds),

@@ -53,6 +53,7 @@ struct builder {
     unsigned digits;     // text bytes that are digits
     unsigned odd;        // text bytes that are controls or above 0x7f
     bool dense = false;  // short acting lines throughout, so no segment is walked
+    bool bare = false;   // one-byte lines throughout, the padding too
 
     // The program as the reader hands it to the loop when it is read in
     // whole reads (dostext): the cleaned bytes of the block that the next
@@ -398,6 +399,10 @@ struct builder {
     {
         static const char inert[] = "#0789 .xZ";
         static const char acting[] = "12456";
+        while (bare && n > 0) {
+            prog += n == 1 ? "\n" : std::string(1, bare_op()) + '\n';
+            n -= std::min<std::size_t>(n, 2);
+        }
         while (n > 0) {
             std::size_t k = std::min(n, len);
             char c = dense ? acting[r.below(mellox() ? 4 : 5)] : inert[r.below(sizeof inert - 1)];
@@ -406,6 +411,42 @@ struct builder {
             else
                 prog += led(c, k - 2, true) + '\n';
             n -= k;
+        }
+    }
+
+    // The first byte of a line of one byte: mostly line ends, prints and
+    // moves, which leave empty buffers empty, then recordings of nothing and
+    // comments; in mellox, whose bytes all act, its opcodes but 3.
+    char bare_op()
+    {
+        static const char zarvit_ops[] = "6666622244551#x.-";
+        static const char mellox_ops[] = "222244551#x.6-";
+        return mellox() ? mellox_ops[r.below(sizeof mellox_ops - 1)] : zarvit_ops[r.below(sizeof zarvit_ops - 1)];
+    }
+
+    // A line of one byte, with the program's habits (a CR LF, a NUL after
+    // the byte or before it).
+    void bare_line() { line(std::string(1, bare_op())); }
+
+    // Among one-byte lines, a line that fills a buffer: a recording of
+    // something, a word read (its line may be longer), or a recording
+    // moved to buffer2 (then now and then a word read); or one that looks
+    // like it and does not, a recording of nothing.
+    void filler()
+    {
+        std::size_t k = r.below(100);
+        if (k < 40) {
+            record(pick(1, 12));
+        } else if (k < 55) {
+            record(0);
+        } else if (k < 80) {
+            op('3');
+        } else {
+            // The word may not come: then buffer1 is empty and buffer2 not.
+            record(pick(1, 5));
+            line("4");
+            if (r.percent(50))
+                op('3');
         }
     }
 
@@ -693,7 +734,7 @@ struct builder {
 
 generated generate(lang l, shape s, std::uint64_t seed)
 {
-    builder b{l, rng{seed}, {}, {}, 0, 0, 0, 0, 0, 0, false, {}};
+    builder b{l, rng{seed}, {}, {}, 0, 0, 0, 0, 0, 0, false, false, {}};
     rng &r = b.r;
     // Habits: most programs are clean, the rest have some of everything.
     std::size_t k = r.below(100);
@@ -775,6 +816,18 @@ generated generate(lang l, shape s, std::uint64_t seed)
             } else {
                 b.any(r.percent(70) ? b.pick(0, 10) : b.length());
             }
+        }
+        break;
+    case shape::bare_lines:
+        // Runs of one-byte lines, each ended by a line that fills a buffer,
+        // anywhere, at a segment's last byte or at a chunk's.
+        b.bare = true;
+        for (std::size_t n = b.pick(2, 24); n > 0; --n) {
+            for (std::size_t m = b.pick(0, 700); m > 0; --m)
+                b.bare_line();
+            if (r.percent(50))
+                b.pad_to_edge(r.percent(40) ? 1 : 1 + 64 * b.pick(0, 63), r.percent(10));
+            b.filler();
         }
         break;
     case shape::large_output:

@@ -37,6 +37,7 @@ enum class shape {
     nul_cr_ctrlz,       // NUL bytes, CR, CR LF, Ctrl-Z; NULs after CRs at the reader's chunk edges
     typed_words,        // many waits for words, long words, input that ends
     large_output,       // output of more than a 64 KiB block
+    bare_lines,         // one-byte lines, now and then one that fills a buffer
 };
 
 struct generated {

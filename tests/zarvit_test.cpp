@@ -137,6 +137,44 @@ std::string nul_among_short_lines(bool expect)
     return s;
 }
 
+// One-byte lines by the thousand, with both buffers empty between: line
+// ends, prints, moves, recordings of nothing and comments, and now and
+// then a recording of one to three letters printed at once and a wait for
+// a word, the first 60 of them answered.  Lines of two bytes now and then move the
+// others to every offset of a chunk, of a segment and of a block.
+std::string one_byte_lines(bool expect)
+{
+    static const char ops[] = "6#2x45.16";
+    std::string s;
+    int waits = 0;
+    for (int k = 0; k < 40000; ++k) {
+        if (k % 2203 == 0) {
+            std::string text(1 + k % 3, static_cast<char>('a' + k % 26));
+            s += expect ? text : cat("1", text, "\n2\n");
+        } else if (k % 211 == 0) {
+            // The line after the wait counts too, with its buffer empty
+            // when no word came.
+            std::string word = waits < 60 ? cat("w", std::to_string(waits)) : "";
+            s += expect ? (waits % 2 ? cat("\n", word) : word) : waits % 2 ? "3\n6\n2\n" : "3\n2\n";
+            ++waits;
+        } else if (k % 5 == 0) {
+            s += expect ? "" : "#z\n";
+        } else {
+            char c = ops[k * 7 % 9];
+            s += expect ? (c == '6' ? "\n" : "") : cat(std::string(1, c), "\n");
+        }
+    }
+    return s;
+}
+
+std::string one_byte_lines_typed()
+{
+    std::string t;
+    for (int k = 0; k < 60; ++k)
+        t += cat("w", std::to_string(k), k % 4 == 3 ? "\n" : " ");
+    return t;
+}
+
 // Nine recordings of 30 characters, which add up past 254.
 std::string nine_recordings(bool expect)
 {
@@ -260,12 +298,15 @@ const program_case cases[] = {
     {"chunks without acting lines among short ones", gaps_among_short_lines(false), "",
      gaps_among_short_lines(true)},
     {"recordings and prints around the copy widths", copy_edges(false), "", copy_edges(true)},
+    {"one-byte lines with recordings and waits among them", one_byte_lines(false), one_byte_lines_typed(),
+     one_byte_lines(true)},
     {"recordings adding up stop at 254 on short lines", nine_recordings(false), "", nine_recordings(true)},
     {"a recording of 255 stops at 254", cat("1", std::string(255, 'm'), "\n2\n"), "", std::string(254, 'm')},
     {"NUL among short lines", nul_among_short_lines(false), "", nul_among_short_lines(true)},
     {"prints past a block with a typed word waiting", prints_past_a_block(false), "a b\n",
      prints_past_a_block(true)},
     {"4 and 5 hand the text over and back", "1a\n4\n5\n1b\n2\n", "", "ab"},
+    {"a word that does not come leaves buffer2 as it was", "1abc\n4\n3\n6\n5\n2\n", "", "\nabc"},
     {"5 after 4 and a recording replaces it", "1a\n4\n1b\n5\n2\n6\n2\n", "", "a\n"},
     {"4 twice keeps the second", "1a\n4\n1b\n4\n2\n5\n2\n", "", "b"},
     {"a recording after 5 adds to what 5 brought", "1a\n4\n1b\n5\n1c\n2\n", "", "ac"},
