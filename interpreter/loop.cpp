@@ -42,6 +42,11 @@ constexpr std::size_t rec_width = 56;
 // straight-line code costs is a line, and a line that is not acting costs
 // it nothing.
 constexpr std::size_t walk_above = 32;
+// The quiet pass is tried on a stretch whose lines before it were this
+// long or shorter on average: it pays by the acting lines it saves the
+// straight-line code, and costs a chunk's look even where it stops at
+// once (on comment-rich lines of 24 bytes it cost a tenth more).
+constexpr std::size_t quiet_within = 8;
 constexpr std::size_t seg_chunks = 64;
 constexpr std::size_t seg_bytes = seg_chunks * mask_span;
 
@@ -59,6 +64,7 @@ struct buffers {
     slot slots[2];
     zarvit_state z;
     bool walk;   // the next segment is walked line by line
+    bool dense;  // the lines before it were short enough for the quiet pass
 
     void check() const
     {
@@ -255,8 +261,10 @@ struct segment {
 
 // Classifies the segment at base (a line start when first is 1) up to end:
 // the one place that decides where lines start and which act.  Returns
-// the mark of a line start at the next segment.
-bytemask classify(segment &s, const char *base, const char *end, bytemask first)
+// the mark of a line start at the next segment.  (This and runsegment are
+// inlined where they are used: called as functions they cost mixed short
+// lines 8%.)
+[[gnu::always_inline]] inline bytemask classify(segment &s, const char *base, const char *end, bytemask first)
 {
     auto left = static_cast<std::size_t>(end - base);
     s.base = base;
@@ -371,13 +379,14 @@ const char *plainline(buffers &b, const segment &s, std::size_t off, const char 
     return ok ? lf : nullptr;
 }
 
-// Runs the acting lines of a classified segment from offset from on, and
-// sets from to the segment's length.  With quiet set, a line on the plain
-// code that leaves both buffers empty ends the run there instead, from
-// set to the next line's offset, for the quiet pass to go on.  Returns
-// false once a write has failed.
-bool runsegment(buffers &b, const effect *fx, segment &s, std::size_t &from, bool quiet, const char *end,
-                console &con)
+// Runs the acting lines of a classified segment from offset start on.
+// Returns the segment's length, or with quiet set the next line's offset
+// when a line on the plain code leaves both buffers empty, for the quiet
+// pass to go on from there; failed once a write has failed.
+constexpr std::size_t failed = ~std::size_t{0};
+
+[[gnu::always_inline]] inline std::size_t runsegment(buffers &b, const effect *fx, segment &s, std::size_t start,
+                                                     bool quiet, const char *end, console &con)
 {
     // A line that finds the output block too full for its copy takes the
     // plain code.  (Its copy from the block may read into dostext's slack.)
@@ -410,11 +419,11 @@ bool runsegment(buffers &b, const effect *fx, segment &s, std::size_t &from, boo
     // Every kept word has a mark and the list ends in a zero word, so the
     // marks run out exactly where the words do.
     std::size_t k = 0;
-    while (k < s.marked && s.at[k] + mask_span <= from)
+    while (k < s.marked && s.at[k] + mask_span <= start)
         ++k;
     bytemask m = s.act[k];
-    if (k < s.marked && s.at[k] < from)
-        m &= ~bytemask{0} << (from - s.at[k]);
+    if (k < s.marked && s.at[k] < start)
+        m &= ~bytemask{0} << (start - s.at[k]);
     while (m != 0) {
         std::size_t off = s.at[k] + firstmark(m);
         const char *line = s.base + off;
@@ -434,17 +443,15 @@ bool runsegment(buffers &b, const effect *fx, segment &s, std::size_t &from, boo
         if (static_cast<std::ptrdiff_t>(over) < 0) {
             settle();
             if (con.olen > outlim && !con_flush(con))
-                return false;
+                return failed;
             const char *lf = plainline(b, s, off, end, con);
             if (!lf)
-                return false;
+                return failed;
             at1 = static_cast<std::size_t>(b.z.t.buffer1 - slots);
             len1 = b.z.t.len1, len2 = b.z.t.len2;
             out = con.obuf + con.olen;
-            if (quiet && (len1 | len2) == 0) {
-                from = static_cast<std::size_t>(lf + 1 - s.base);
-                return true;
-            }
+            if (quiet && (len1 | len2) == 0)
+                return static_cast<std::size_t>(lf + 1 - s.base);
             continue;
         }
         // One copy for every line, since the loads and stores are what a
@@ -468,8 +475,7 @@ bool runsegment(buffers &b, const effect *fx, segment &s, std::size_t &from, boo
         at1 ^= f.flip;
     }
     settle();
-    from = seg_bytes;
-    return true;
+    return seg_bytes;
 }
 
 // Runs the lines of a stretch of long lines from base (a line start when
@@ -509,6 +515,39 @@ const char *walk(buffers &b, const char *base, bytemask first, const char *end, 
     return end;
 }
 
+// Runs the segment at base (a line start when first is 1), which starts
+// with both buffers empty: the quiet pass and the straight-line code take
+// turns, as a line fills a buffer and a line on the plain code empties
+// both again (the straight-line code hands back only then).  Counts its
+// line ends in lines and sets first to the mark of a line start at the
+// next segment.  Returns false once a write has failed.  Kept out of the
+// loop that runs the other segments, whose code stays as it was.
+[[gnu::noinline]] bool quietsegment(buffers &b, const effects &fx, segment &s, const char *base, const char *end,
+                                    bytemask &first, console &con, std::size_t &lines)
+{
+    std::size_t from = 0;
+    bytemask next = first;
+    bool classified = false;
+    for (;;) {
+        if (!quietrun(fx.quiet, base, end, from, next, con, lines))
+            return false;
+        if (from >= seg_bytes)
+            break;
+        if (!classified)
+            next = classify(s, base, end, first);
+        classified = true;
+        from = runsegment(b, fx.by, s, from, true, end, con);
+        if (from == failed)
+            return false;
+        if (from >= seg_bytes)
+            break;
+    }
+    if (classified)
+        lines = s.lines;
+    first = next;
+    return true;
+}
+
 // Runs the whole lines of [base, end) a segment at a time.  A segment
 // runs on the straight-line code, or a stretch of about a segment's
 // length is walked, as the stretch before it found its lines short or
@@ -528,32 +567,20 @@ bool runblock(buffers &b, const effects &fx, const char *base, const char *end, 
             base = next;
             first = 1;
         } else {
-            // The quiet pass and the straight-line code take turns, as
-            // the buffers become empty and a line fills one.
-            std::size_t from = 0;
-            bytemask next = first;
-            bool classified = false;
-            for (;;) {
-                if (fx.quiet.on && b.z.t.len1 == 0 && b.z.t.len2 == 0) {
-                    if (!quietrun(fx.quiet, base, end, from, next, con, lines))
-                        return false;
-                    if (from >= seg_bytes)
-                        break;
-                }
-                if (!classified)
-                    next = classify(s, base, end, first);
-                classified = true;
-                if (!runsegment(b, fx.by, s, from, fx.quiet.on, end, con))
+            if (fx.quiet.on && b.dense && b.z.t.len1 == 0 && b.z.t.len2 == 0) [[unlikely]] {
+                if (!quietsegment(b, fx, s, base, end, first, con, lines))
                     return false;
-                if (from >= seg_bytes)
-                    break;
+            } else {
+                first = classify(s, base, end, first);
+                if (runsegment(b, fx.by, s, 0, false, end, con) == failed)
+                    return false;
+                lines = s.lines;
             }
-            lines = classified ? s.lines : lines;
-            first = next;
             span = seg_bytes;
             base += seg_bytes;
         }
         b.walk = lines * walk_above < span;
+        b.dense = lines * quiet_within >= span;
     }
     return true;
 }
@@ -569,6 +596,7 @@ void ZARVIT_LOOP_ENTRY(run_zarvit)(dostext &src, console &con)
     zarvit_start(b.z, b.slots[0].text, b.slots[1].text);
     b.z.nonul = true;
     b.walk = false;
+    b.dense = true;
 
     while (dostext_fill(src)) {
         const char *p = src.pos, *end = src.end;
