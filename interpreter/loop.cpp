@@ -380,13 +380,15 @@ const char *plainline(buffers &b, const segment &s, std::size_t off, const char 
 }
 
 // Runs the acting lines of a classified segment from offset start on.
-// Returns the segment's length, or with quiet set the next line's offset
-// when a line on the plain code leaves both buffers empty, for the quiet
-// pass to go on from there; failed once a write has failed.
+// Returns the segment's length, or the offset of a line for the quiet
+// pass to go on from: with quiet set, the next line's when a line on the
+// plain code leaves both buffers empty; with handback set too, the next
+// acting line's when the last acting line of a chunk does.  failed once a
+// write has failed.
 constexpr std::size_t failed = ~std::size_t{0};
 
 [[gnu::always_inline]] inline std::size_t runsegment(buffers &b, const effect *fx, segment &s, std::size_t start,
-                                                     bool quiet, const char *end, console &con)
+                                                     bool quiet, bool handback, const char *end, console &con)
 {
     // A line that finds the output block too full for its copy takes the
     // plain code.  (Its copy from the block may read into dostext's slack.)
@@ -422,8 +424,12 @@ constexpr std::size_t failed = ~std::size_t{0};
     while (k < s.marked && s.at[k] + mask_span <= start)
         ++k;
     bytemask m = s.act[k];
-    if (k < s.marked && s.at[k] < start)
+    if (k < s.marked && s.at[k] < start) {
         m &= ~bytemask{0} << (start - s.at[k]);
+        // Its chunk may hold no acting line from start on.
+        if (m == 0)
+            m = s.act[++k];
+    }
     while (m != 0) {
         std::size_t off = s.at[k] + firstmark(m);
         const char *line = s.base + off;
@@ -473,6 +479,12 @@ constexpr std::size_t failed = ~std::size_t{0};
         len1 = (grown & f.l11) | (len2 & f.l21);
         len2 = (grown & f.l12) | (len2 & f.l22);
         at1 ^= f.flip;
+        // Where a chunk's last acting line leaves both buffers empty, the
+        // quiet pass takes the lines from the next acting one on.
+        if (handback && step && (len1 | len2) == 0) {
+            settle();
+            return m != 0 ? s.at[k] + firstmark(m) : seg_bytes;
+        }
     }
     settle();
     return seg_bytes;
@@ -518,32 +530,47 @@ const char *walk(buffers &b, const char *base, bytemask first, const char *end, 
 // Runs the segment at base (a line start when first is 1), which starts
 // with both buffers empty: the quiet pass and the straight-line code take
 // turns, as a line fills a buffer and a line on the plain code empties
-// both again (the straight-line code hands back only then).  Counts its
-// line ends in lines and sets first to the mark of a line start at the
-// next segment.  Returns false once a write has failed.  Kept out of the
-// loop that runs the other segments, whose code stays as it was.
+// both again.  Then sets from to the segment's length, counts its line
+// ends in lines and sets first to the mark of a line start at the next
+// segment.  Where the pass stops at a recording in its first chunk it
+// leaves the segment to the loop that runs the others, from there on:
+// from is that line's offset, nothing else changed.  (A read goes on
+// here: it takes the plain code anyway, and leaves the buffers empty when
+// no word comes.)  Returns false once a write has failed.
+// Kept out of that loop, whose code stays as it was.
 [[gnu::noinline]] bool quietsegment(buffers &b, const effects &fx, segment &s, const char *base, const char *end,
-                                    bytemask &first, console &con, std::size_t &lines)
+                                    bytemask &first, console &con, std::size_t &lines, std::size_t &from)
 {
-    std::size_t from = 0;
+    from = 0;
     bytemask next = first;
-    bool classified = false;
+    if (!quietrun(fx.quiet, base, end, from, next, con, lines))
+        return false;
+    if (from < mask_span && base[from] != fx.quiet.read)
+        return true;
+    if (from >= seg_bytes) {
+        first = next;
+        return true;
+    }
+    next = classify(s, base, end, first);
+    // The straight-line code hands back at a chunk's end only while the
+    // pass goes a chunk or more each time: lines that fill and empty a
+    // buffer by turns would only pass the lines to and fro.
+    bool pays = true;
     for (;;) {
-        if (!quietrun(fx.quiet, base, end, from, next, con, lines))
-            return false;
-        if (from >= seg_bytes)
-            break;
-        if (!classified)
-            next = classify(s, base, end, first);
-        classified = true;
-        from = runsegment(b, fx.by, s, from, true, end, con);
+        from = runsegment(b, fx.by, s, from, true, pays, end, con);
         if (from == failed)
             return false;
         if (from >= seg_bytes)
             break;
+        std::size_t was = from;
+        std::size_t ignored;
+        if (!quietrun(fx.quiet, base, end, from, next, con, ignored))
+            return false;
+        if (from >= seg_bytes)
+            break;
+        pays = from - was >= mask_span;
     }
-    if (classified)
-        lines = s.lines;
+    lines = s.lines;
     first = next;
     return true;
 }
@@ -567,12 +594,14 @@ bool runblock(buffers &b, const effects &fx, const char *base, const char *end, 
             base = next;
             first = 1;
         } else {
+            std::size_t from = 0;
             if (fx.quiet.on && b.dense && b.z.t.len1 == 0 && b.z.t.len2 == 0) [[unlikely]] {
-                if (!quietsegment(b, fx, s, base, end, first, con, lines))
+                if (!quietsegment(b, fx, s, base, end, first, con, lines, from))
                     return false;
-            } else {
+            }
+            if (from < seg_bytes) {
                 first = classify(s, base, end, first);
-                if (runsegment(b, fx.by, s, 0, false, end, con) == failed)
+                if (runsegment(b, fx.by, s, from, false, false, end, con) == failed)
                     return false;
                 lines = s.lines;
             }
