@@ -153,6 +153,10 @@ inline char *pack_kept(char *out, const char *in, bytemask kept)
 // Whether std::popcount is one instruction here, not a call.
 constexpr bool native_popcount = false;
 
+// Whether pack_kept costs less than a copy a dropped byte even where few
+// are dropped (the table's packing here pays only where many are).
+constexpr bool cheap_pack = false;
+
 // lowmark where the count for an empty m may be 63 or 64, whichever is
 // cheaper here.
 inline std::size_t lowmark_loose(bytemask m)
@@ -245,6 +249,7 @@ using portable::copy_fixed;
 using portable::lowmark_loose;
 using portable::pack_kept;
 using portable::native_popcount;
+using portable::cheap_pack;
 
 } // namespace sse2
 

@@ -89,7 +89,10 @@ ZARVIT_AVX2_BITS_BEGIN
 namespace avx2 {
 
 // As portable::pack_kept, eight bytes a step: PDEP spreads a byte of the
-// mask to a byte mask, PEXT gathers the kept bytes of eight.
+// mask to a byte mask, PEXT gathers the kept bytes of eight.  Cheap enough
+// to pack any chunk that drops a byte at all.
+constexpr bool cheap_pack = true;
+
 inline char *pack_kept(char *out, const char *in, bytemask kept)
 {
     for (std::size_t g = 0; g < mask_span; g += 8) {

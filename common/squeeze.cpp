@@ -53,8 +53,11 @@ char *ZARVIT_LOOP_ENTRY(squeeze_into)(const dostext &f, char *out, const char *i
         }
         after_lf = in[mask_span - 1] == '\n';
         after_cr = cr >> 63;
-        // Many to drop (a NUL beside every character): packed.
-        if (std::popcount(drop) > 8) {
+        // Many to drop (a NUL beside every character): packed.  With PDEP
+        // and PEXT any drop at all: eight steps with no branch cost less
+        // than a copy a carriage return, whose count a chunk no predictor
+        // can guess (CR LF text took 0.87 of the time).
+        if (std::popcount(drop) > (loop_isa::cheap_pack ? 0 : 8)) {
             out = loop_isa::pack_kept(out, in, ~drop);
             continue;
         }
