@@ -150,6 +150,15 @@ inline char *pack_kept(char *out, const char *in, bytemask kept)
     return out;
 }
 
+// Turns every carriage return among the 64 bytes at p that comes right
+// before a line end into a line end (reads p[64] as well).
+inline void lf_for_crlf(char *p)
+{
+    for (std::size_t k = 0; k < mask_span; ++k)
+        if (p[k] == '\r' && p[k + 1] == '\n')
+            p[k] = '\n';
+}
+
 // Whether std::popcount is one instruction here, not a call.
 constexpr bool native_popcount = false;
 
@@ -243,6 +252,22 @@ inline std::size_t list_marks(std::uint16_t *list, std::size_t count, bytemask m
         count += bitlists.count[v];
     }
     return count;
+}
+
+// As portable::lf_for_crlf, each 16 bytes beside those a byte on, all
+// read before any is written: a carriage return xor 7 is a line end.
+inline void lf_for_crlf(char *p)
+{
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), flip = _mm_set1_epi8('\r' ^ '\n');
+    __m128i x[4], next[4];
+    for (int i = 0; i < 4; ++i) {
+        x[i] = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * i));
+        next[i] = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * i + 1));
+    }
+    for (int i = 0; i < 4; ++i) {
+        __m128i at = _mm_and_si128(_mm_cmpeq_epi8(x[i], cr), _mm_cmpeq_epi8(next[i], lf));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(p + 16 * i), _mm_xor_si128(x[i], _mm_and_si128(at, flip)));
+    }
 }
 
 using portable::copy_fixed;

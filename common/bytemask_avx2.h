@@ -59,6 +59,22 @@ inline void copy_fixed(char *to, const char *from)
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(to + 32 * i), wide[i]);
 }
 
+// As sse2::lf_for_crlf, 32 bytes a step.
+inline void lf_for_crlf(char *p)
+{
+    const __m256i cr = _mm256_set1_epi8('\r'), lf = _mm256_set1_epi8('\n');
+    const __m256i flip = _mm256_set1_epi8('\r' ^ '\n');
+    __m256i x[2], next[2];
+    for (int i = 0; i < 2; ++i) {
+        x[i] = half(p + 32 * i);
+        next[i] = half(p + 32 * i + 1);
+    }
+    for (int i = 0; i < 2; ++i) {
+        __m256i at = _mm256_and_si256(_mm256_cmpeq_epi8(x[i], cr), _mm256_cmpeq_epi8(next[i], lf));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(p + 32 * i), _mm256_xor_si256(x[i], _mm256_and_si256(at, flip)));
+    }
+}
+
 // For the loops built between the BITS marks, which are built for POPCNT.
 constexpr bool native_popcount = true;
 

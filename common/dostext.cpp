@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-void dostext_init(dostext &f, readfn read, void *ctx, nulrule nul)
+void dostext_init(dostext &f, readfn read, void *ctx, nulrule nul, crrule cr)
 {
     f.read = read;
     f.ctx = ctx;
@@ -14,6 +14,7 @@ void dostext_init(dostext &f, readfn read, void *ctx, nulrule nul)
     f.done = false;
     f.err = 0;
     f.nul = nul;
+    f.cr = cr;
     f.linestart = true;
     f.held = 0;
     f.head = true;
@@ -23,11 +24,22 @@ void dostext_init(dostext &f, readfn read, void *ctx, nulrule nul)
 namespace {
 
 // Squeezes [from, end) of the block, whose first byte is one to leave out,
-// into place, from a copy in the spare block.  Returns the new end.
-char *squeeze(dostext &f, char *from, const char *end)
+// into place, from a copy in the spare block.  Returns the new end.  Where
+// carriage returns may stand for line ends, the chunks up to the first
+// that holds anything else to leave out are cleaned in place first.
+char *squeeze(dostext &f, char *from, char *end)
 {
+    // The byte after the read is no line end: a carriage return the read
+    // ends with is left out.  (The block's slack holds it at the block's end.)
+    *end = '\0';
+    if (f.cr == crrule::lineend) {
+        from = lineends_in_place(from, end);
+        if (from == end)
+            return end;
+    }
     auto n = static_cast<std::size_t>(end - from);
     std::memcpy(f.spare, from, n);
+    f.spare[n] = '\0';
     return squeeze_into(f, from, f.spare, f.spare + n);
 }
 

@@ -17,6 +17,14 @@ constexpr std::size_t dostext_slack = 128;
 // anything (it makes the line do nothing); in mellox none does.
 enum class nulrule : unsigned char { keep, keep_line_starts, drop };
 
+// What the reader makes of a carriage return right before a line end:
+// drops it, as every other, by default.  A loop for which an empty line
+// does nothing (zarvit's) may let it stand for a line end instead, an
+// empty line of its own, so that text with CR LF line ends is cleaned in
+// place with nothing squeezed out.  Both readings mean the same to such a
+// loop, and the reader drops it where it cannot see the next byte.
+enum class crrule : unsigned char { drop, lineend };
+
 struct dostext {
     readfn read;
     void *ctx;
@@ -28,6 +36,7 @@ struct dostext {
     bool done;         // end of file, Ctrl-Z or a read error: read no more
     int err;           // errno of a failed read, 0 if none
     nulrule nul;
+    crrule cr;
     bool linestart;    // the byte after the last one handed out starts a line
     std::size_t held;  // cleaned bytes from end on, carried to the next block
     bool head;         // nothing read yet: the first fill looks for a byte-order mark
@@ -41,7 +50,7 @@ struct dostext {
     char spare[dostext_block + dostext_slack];
 };
 
-void dostext_init(dostext &f, readfn read, void *ctx, nulrule nul = nulrule::keep);
+void dostext_init(dostext &f, readfn read, void *ctx, nulrule nul = nulrule::keep, crrule cr = crrule::drop);
 
 // Replaces the (used up) block with the next cleaned one: whole lines,
 // the unfinished last one carried over to the next block.  Returns false

@@ -21,16 +21,29 @@ const char *ZARVIT_LOOP_ENTRY(lastline)(const char *p, const char *end)
     return nullptr;
 }
 
+char *ZARVIT_LOOP_ENTRY(lineends_in_place)(char *p, char *end)
+{
+    for (; end - p >= static_cast<std::ptrdiff_t>(mask_span); p += mask_span) {
+        loop_isa::lf_for_crlf(p);
+        if ((loop_isa::bytes_equal(p, '\r') | loop_isa::bytes_equal(p, '\0')) != 0)
+            return p;
+    }
+    return p;
+}
+
 // A chunk goes as one copy when it holds nothing to drop, and as a copy a
 // run of kept bytes when it does.
-char *ZARVIT_LOOP_ENTRY(squeeze_into)(const dostext &f, char *out, const char *in, const char *stop)
+char *ZARVIT_LOOP_ENTRY(squeeze_into)(const dostext &f, char *out, char *in, const char *stop)
 {
     const bool nuls = f.nul != nulrule::keep;
     const bool starts = f.nul == nulrule::keep_line_starts;
+    const bool lineends = f.cr == crrule::lineend;
     // The byte before the chunk, as far as lines go: a line end when the
     // chunk starts a line.
     bool after_lf = startsline(f, out), after_cr = false;
     for (; stop - in >= static_cast<std::ptrdiff_t>(mask_span); in += mask_span) {
+        if (lineends)
+            loop_isa::lf_for_crlf(in);
         bytemask cr = loop_isa::bytes_equal(in, '\r');
         bytemask drop = cr;
         if (nuls) {
@@ -41,7 +54,7 @@ char *ZARVIT_LOOP_ENTRY(squeeze_into)(const dostext &f, char *out, const char *i
                 if (nul & (cr << 1 | bytemask{after_cr})) {
                     for (std::size_t k = 0; k < mask_span; ++k) {
                         *out = in[k];
-                        out += keeps(f, in[k], out);
+                        out += keeps(f, *out, out);
                     }
                     after_lf = startsline(f, out);
                     after_cr = in[mask_span - 1] == '\r';
@@ -86,8 +99,8 @@ char *ZARVIT_LOOP_ENTRY(squeeze_into)(const dostext &f, char *out, const char *i
         }
     }
     for (; in < stop; ++in) {
-        *out = *in;
-        out += keeps(f, *in, out);
+        *out = cleaned(f, in, stop);
+        out += keeps(f, *out, out);
     }
     return out;
 }
@@ -106,14 +119,25 @@ const char *lastline(const char *p, const char *end)
     return lastline_base(p, end);
 }
 
-char *squeeze_into_avx2(const dostext &f, char *out, const char *in, const char *stop);
+char *squeeze_into_avx2(const dostext &f, char *out, char *in, const char *stop);
 
-char *squeeze_into(const dostext &f, char *out, const char *in, const char *stop)
+char *squeeze_into(const dostext &f, char *out, char *in, const char *stop)
 {
 #if defined(ZARVIT_MASK_AVX2)
     if (scan_choice().path == scanpath::avx2)
         return squeeze_into_avx2(f, out, in, stop);
 #endif
     return squeeze_into_base(f, out, in, stop);
+}
+
+char *lineends_in_place_avx2(char *p, char *end);
+
+char *lineends_in_place(char *p, char *end)
+{
+#if defined(ZARVIT_MASK_AVX2)
+    if (scan_choice().path == scanpath::avx2)
+        return lineends_in_place_avx2(p, end);
+#endif
+    return lineends_in_place_base(p, end);
 }
 #endif

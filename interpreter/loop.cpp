@@ -620,6 +620,8 @@ void ZARVIT_LOOP_ENTRY(run_zarvit)(dostext &src, console &con)
 {
     // The NULs that can change nothing never reach the loop.
     src.nul = nulrule::keep_line_starts;
+    // An empty line does nothing here: a CR LF may be read as two line ends.
+    src.cr = crrule::lineend;
     const effects fx;
     buffers b;
     zarvit_start(b.z, b.slots[0].text, b.slots[1].text);

@@ -319,9 +319,11 @@ struct builder {
     // Follows the program written so far as the reader reads it in whole
     // reads: a read fills what the block has left, a block ends at the
     // last line end of the read that brought one (the rest goes on into
-    // the next block), and the cleaning leaves out every CR and the NULs
-    // that the loop's rule lets go (all in mellox, in zarvit those that do
-    // not start a line).
+    // the next block), and the cleaning leaves out every CR (but in zarvit
+    // one before a line end of the same read, which becomes a line end)
+    // and the NULs that the loop's rule lets go (all in mellox, in zarvit
+    // those that do not start a line).  The squeeze starts at the read's
+    // first CR or NUL to leave out.
     void follow()
     {
         for (;;) {
@@ -348,9 +350,11 @@ struct builder {
                 continue;
             char c = prog[rd.at];
             bool keep = c == '\0' && !mellox() && (rd.block.empty() ? rd.linestart : rd.block.back() == '\n');
-            if (keep)
-                rd.block += c;
-            else if (rd.drop == nowhere)
+            // In zarvit a CR LF of one read is kept as two line ends.
+            bool lineend = c == '\r' && !mellox() && rd.at + 1 < stop && prog[rd.at + 1] == '\n';
+            if (keep || lineend)
+                rd.block += lineend ? '\n' : c;
+            if (!keep && rd.drop == nowhere)
                 rd.drop = rd.at;
             ++rd.at;
         }

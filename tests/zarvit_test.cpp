@@ -341,6 +341,21 @@ TEST(zarvit_console, prompt_is_shown_before_waiting_and_one_line_serves_two_word
     EXPECT_EQ(r.out, "Name? alphabeta");
 }
 
+// A CR LF may be read as two line ends, but a carriage return that ends a
+// read is left out: what comes after it is not read yet.  The one here
+// ends a read that fills one whole chunk of the cleaning, where the block
+// still holds a line end from the read before, at the byte after it.
+TEST(zarvit_reader, a_carriage_return_that_ends_a_read_is_no_line_end)
+{
+    const std::string first = cat("#", std::string(63, 'x'), "\n\n");
+    const std::string second = cat("\r1", std::string(61, 'b'), "\r");
+    memin p{cat(first, second, "c\n2\n")}, t;
+    p.sizes = {first.size(), second.size(), 0};
+    memout out;
+    outcome r = drive(run_zarvit, p, t, out);
+    EXPECT_EQ(r.out, cat(std::string(61, 'b'), "c"));
+}
+
 // Output of several blocks arrives whole, and in few writes: a console that
 // lost a full block, or wrote each text as it came, fails here.
 TEST(zarvit_console, output_past_a_block_arrives_whole_in_few_writes)
