@@ -42,9 +42,16 @@ char *ZARVIT_LOOP_ENTRY(squeeze_into)(const dostext &f, char *out, char *in, con
     // chunk starts a line.
     bool after_lf = startsline(f, out), after_cr = false;
     for (; stop - in >= static_cast<std::ptrdiff_t>(mask_span); in += mask_span) {
-        if (lineends)
-            loop_isa::lf_for_crlf(in);
         bytemask cr = loop_isa::bytes_equal(in, '\r');
+        // Only a chunk that holds a CR LF is written to (in UTF-16 text
+        // a NUL comes between the two).
+        if (lineends && cr != 0) {
+            bytemask before_lf = loop_isa::bytes_equal(in, '\n') >> 1 | bytemask{in[mask_span] == '\n'} << 63;
+            if ((cr & before_lf) != 0) {
+                loop_isa::lf_for_crlf(in);
+                cr &= ~before_lf;
+            }
+        }
         bytemask drop = cr;
         if (nuls) {
             bytemask nul = loop_isa::bytes_equal(in, '\0');
