@@ -159,8 +159,18 @@ inline void lf_for_crlf(char *p)
             p[k] = '\n';
 }
 
-// Whether std::popcount is one instruction here, not a call.
-constexpr bool native_popcount = false;
+// How many marks m holds.  Where the processor may lack POPCNT (the
+// baseline path) std::popcount is a call into the compiler's runtime: a
+// few shifts and a multiply inline instead.  (The call showed as a tenth
+// of NUL-heavy text's time there, but the count costs that much inline
+// too: no faster, one call fewer.)
+inline unsigned markcount(bytemask m)
+{
+    m -= m >> 1 & 0x5555555555555555u;
+    m = (m & 0x3333333333333333u) + (m >> 2 & 0x3333333333333333u);
+    m = (m + (m >> 4)) & 0x0f0f0f0f0f0f0f0fu;
+    return static_cast<unsigned>((m * 0x0101010101010101u) >> 56);
+}
 
 // Whether pack_kept costs less than a copy a dropped byte even where few
 // are dropped (the table's packing here pays only where many are).
@@ -273,7 +283,7 @@ inline void lf_for_crlf(char *p)
 using portable::copy_fixed;
 using portable::lowmark_loose;
 using portable::pack_kept;
-using portable::native_popcount;
+using portable::markcount;
 using portable::cheap_pack;
 
 } // namespace sse2

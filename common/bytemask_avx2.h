@@ -75,9 +75,6 @@ inline void lf_for_crlf(char *p)
     }
 }
 
-// For the loops built between the BITS marks, which are built for POPCNT.
-constexpr bool native_popcount = true;
-
 // Between the BITS marks, TZCNT counts 64 for an empty m in the one
 // instruction.
 inline std::size_t lowmark_loose(bytemask m)
@@ -103,6 +100,12 @@ ZARVIT_AVX2_END
 // BMI2 comes with AVX2 on every processor the AVX2 path runs on.
 ZARVIT_AVX2_BITS_BEGIN
 namespace avx2 {
+
+// Built for POPCNT, as the loops between the BITS marks: one instruction.
+inline unsigned markcount(bytemask m)
+{
+    return static_cast<unsigned>(std::popcount(m));
+}
 
 // As portable::pack_kept, eight bytes a step: PDEP spreads a byte of the
 // mask to a byte mask, PEXT gathers the kept bytes of eight.  Cheap enough

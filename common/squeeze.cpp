@@ -77,7 +77,7 @@ char *ZARVIT_LOOP_ENTRY(squeeze_into)(const dostext &f, char *out, char *in, con
         // and PEXT any drop at all: eight steps with no branch cost less
         // than a copy a carriage return, whose count a chunk no predictor
         // can guess (CR LF text took 0.87 of the time).
-        if (std::popcount(drop) > (loop_isa::cheap_pack ? 0 : 8)) {
+        if (loop_isa::markcount(drop) > (loop_isa::cheap_pack ? 0 : 8)) {
             out = loop_isa::pack_kept(out, in, ~drop);
             continue;
         }

@@ -283,7 +283,7 @@ struct segment {
         s.act[k] = act;
         s.at[k] = c * mask_span;
         k += act != 0;
-        lines += static_cast<std::size_t>(std::popcount(lf));
+        lines += loop_isa::markcount(lf);
         carry = lf >> 63;
     }
     s.act[k] = 0;
@@ -328,8 +328,8 @@ bool quietrun(const quietops &q, const char *base, const char *end, std::size_t 
         if (sizeof con.obuf - con.olen < mask_span && !con_flush(con))
             return false;
         std::memset(con.obuf + con.olen, '\n', mask_span);
-        con.olen += static_cast<std::size_t>(std::popcount(ends & before));
-        lines += static_cast<std::size_t>(std::popcount(lf & after & before));
+        con.olen += loop_isa::markcount(ends & before);
+        lines += loop_isa::markcount(lf & after & before);
         if (fills != 0) {
             from = c * mask_span + firstmark(fills);
             return true;
