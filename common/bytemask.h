@@ -280,9 +280,34 @@ inline void lf_for_crlf(char *p)
     }
 }
 
+// As portable::pack_kept, but a 16 bytes whose every other byte is kept
+// (text with a NUL beside every character, whichever side) packed at once:
+// the kept bytes as the low halves of 16-bit words, saturated to bytes.
+inline char *pack_kept(char *out, const char *in, bytemask kept)
+{
+    const __m128i low = _mm_set1_epi16(0x00ff);
+    for (std::size_t g = 0; g < mask_span; g += 16) {
+        auto k = static_cast<unsigned>(kept >> g & 0xffff);
+        if (k == 0x5555 || k == 0xaaaa) {
+            __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + g));
+            x = k == 0x5555 ? _mm_and_si128(x, low) : _mm_srli_epi16(x, 8);
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(x, x));
+            out += 8;
+            continue;
+        }
+        for (std::size_t h = g; h < g + 16; h += list_group) {
+            unsigned v = static_cast<unsigned>(kept >> h) & 0xff;
+            const std::uint16_t *at = bitlists.at[v];
+            for (std::size_t j = 0; j < list_group; ++j)
+                out[j] = in[h + at[j]];
+            out += bitlists.count[v];
+        }
+    }
+    return out;
+}
+
 using portable::copy_fixed;
 using portable::lowmark_loose;
-using portable::pack_kept;
 using portable::markcount;
 using portable::cheap_pack;
 

@@ -196,8 +196,15 @@ TEST(bytemask, packing_keeps_the_marked_bytes_in_order)
     char chunk[mask_span];
     for (std::size_t k = 0; k < mask_span; ++k)
         chunk[k] = static_cast<char>(0x40 + k);
+    // And every other byte kept, on either side, by whole chunks and by
+    // 16 bytes, some with one byte more or less (text with a NUL beside
+    // every character, its line ends without one).
+    std::vector<bytemask> masks = sample_words();
+    for (bytemask m : {0x5555555555555555u, 0xaaaaaaaaaaaaaaaau, 0x5555aaaa5555aaaau, 0xaaaa5555aaab5555u,
+                       0x55d5aaaa55555554u})
+        masks.push_back(m);
     for (const auto &[name, pack] : packers)
-        for (bytemask kept : sample_words()) {
+        for (bytemask kept : masks) {
             std::string want;
             for (std::size_t k = 0; k < mask_span; ++k)
                 if (kept >> k & 1)
