@@ -135,18 +135,22 @@ inline void copy_fixed(char *to, const char *from)
     std::memcpy(to, from, n);
 }
 
+// Packs the eight bytes at in whose bits are set in kept to out, by the
+// offsets of the kept ones, and returns the end of them.  Stores eight.
+inline char *pack_group(char *out, const char *in, unsigned kept)
+{
+    const std::uint16_t *at = bitlists.at[kept];
+    for (std::size_t k = 0; k < list_group; ++k)
+        out[k] = in[at[k]];
+    return out + bitlists.count[kept];
+}
+
 // Packs the bytes of the chunk at in whose bits are set in kept to out,
 // in order, and returns the end of them.  May store up to 64 bytes at out.
 inline char *pack_kept(char *out, const char *in, bytemask kept)
 {
-    // Eight bytes a step, by the offsets of their kept ones.
-    for (std::size_t g = 0; g < mask_span; g += list_group) {
-        unsigned v = static_cast<unsigned>(kept >> g) & 0xff;
-        const std::uint16_t *at = bitlists.at[v];
-        for (std::size_t k = 0; k < list_group; ++k)
-            out[k] = in[g + at[k]];
-        out += bitlists.count[v];
-    }
+    for (std::size_t g = 0; g < mask_span; g += list_group)
+        out = pack_group(out, in + g, static_cast<unsigned>(kept >> g) & 0xff);
     return out;
 }
 
@@ -295,13 +299,8 @@ inline char *pack_kept(char *out, const char *in, bytemask kept)
             out += 8;
             continue;
         }
-        for (std::size_t h = g; h < g + 16; h += list_group) {
-            unsigned v = static_cast<unsigned>(kept >> h) & 0xff;
-            const std::uint16_t *at = bitlists.at[v];
-            for (std::size_t j = 0; j < list_group; ++j)
-                out[j] = in[h + at[j]];
-            out += bitlists.count[v];
-        }
+        for (std::size_t h = g; h < g + 16; h += list_group)
+            out = portable::pack_group(out, in + h, static_cast<unsigned>(kept >> h) & 0xff);
     }
     return out;
 }

@@ -100,38 +100,49 @@ constexpr std::size_t never = std::size_t{1} << 48;
 // A limit of 0, which every length reaches, less one.
 constexpr std::size_t now = all;
 
-// Reads off what the plain interpreter does with an acting line: the line
-// c followed by "r" runs on buffers that hold "h" and "bb", through a
-// console that keeps what is written and counts its reads.  Whatever the
-// line did then names the masks: what was written (buffer1, a line end),
-// what buffer1 and buffer2 hold after it (the grown buffer1, buffer2, or
-// nothing), and whether the buffers changed places.  A line that read
-// input always takes the plain code, since it may wait.
-struct probe {
-    int reads = 0;
-};
-
+// One line on the plain interpreter, the tables' source: op followed by
+// rest (a byte, or none when 0) over buffers that hold text1 and text2,
+// through a console that keeps what is written and counts its reads.  What
+// it wrote and what the buffers hold after it are read off before the
+// next probe, which takes the same console.
 long proberead(void *ctx, char *, std::size_t)
 {
-    ++static_cast<probe *>(ctx)->reads;
+    ++*static_cast<int *>(ctx);
     return 0;
 }
 
-effect effect_of(char op)
-{
-    static console scratch;
-    probe pr;
-    con_init(scratch, proberead, &pr, nullptr, nullptr);
+struct probe {
+    int reads = 0;
     textbuf b1, b2;
     zarvit_state z;
-    zarvit_start(z, b1, b2);
-    std::memcpy(b1, "h", 2);
-    std::memcpy(b2, "bb", 3);
-    z.t.len1 = 1, z.t.len2 = 2;
-    const char line[] = {op, 'r', '\n'};
-    zarvit_line(z, line, line + 2, scratch);
-    std::string_view out(scratch.obuf, scratch.olen);
-    std::string_view in1(z.t.buffer1, z.t.len1), in2(z.t.buffer2, z.t.len2);
+    std::string_view out, in1, in2;
+
+    probe(char op, char rest, std::string_view text1, std::string_view text2)
+    {
+        static console scratch;
+        con_init(scratch, proberead, &reads, nullptr, nullptr);
+        zarvit_start(z, b1, b2);
+        std::memcpy(b1, text1.data(), text1.size());
+        std::memcpy(b2, text2.data(), text2.size());
+        z.t.len1 = text1.size(), z.t.len2 = text2.size();
+        const char line[] = {op, rest, '\n'};
+        zarvit_line(z, line, line + (rest != 0 ? 2 : 1), scratch);
+        out = {scratch.obuf, scratch.olen};
+        in1 = {z.t.buffer1, z.t.len1};
+        in2 = {z.t.buffer2, z.t.len2};
+    }
+};
+
+// Reads off what the plain interpreter does with an acting line: the line
+// c followed by "r" on buffers that hold "h" and "bb".  Whatever the line
+// did then names the masks: what was written (buffer1, a line end), what
+// buffer1 and buffer2 hold after it (the grown buffer1, buffer2, or
+// nothing), and whether the buffers changed places.  A line that read
+// input always takes the plain code, since it may wait.
+effect effect_of(char op)
+{
+    const probe pr(op, 'r', "h", "bb");
+    const std::string_view out = pr.out, in1 = pr.in1, in2 = pr.in2;
     auto mask = [](bool on) { return on ? all : 0; };
 
     effect f{};
@@ -158,8 +169,8 @@ effect effect_of(char op)
 }
 
 // What a line does while both buffers are empty, read off the plain
-// interpreter as effect_of does: the line c, then c followed by "r", run on
-// empty buffers.
+// interpreter as effect_of does: the line c alone, or c followed by "r",
+// on empty buffers.
 struct emptyrun {
     bool lineend;    // wrote one line end, and nothing else
     bool quiet;      // wrote nothing
@@ -167,18 +178,10 @@ struct emptyrun {
     bool reads;      // read input
 };
 
-emptyrun on_empty(char op, const char *rest)
+emptyrun on_empty(char op, char rest)
 {
-    static console scratch;
-    probe pr;
-    con_init(scratch, proberead, &pr, nullptr, nullptr);
-    textbuf b1, b2;
-    zarvit_state z;
-    zarvit_start(z, b1, b2);
-    const char line[] = {op, rest[0], '\n'};
-    zarvit_line(z, line, line + (rest[0] ? 2 : 1), scratch);
-    std::string_view out(scratch.obuf, scratch.olen);
-    return {out == "\n", out.empty(), z.t.len1 + z.t.len2 > 0, pr.reads > 0};
+    const probe pr(op, rest, "", "");
+    return {pr.out == "\n", pr.out.empty(), !pr.in1.empty() || !pr.in2.empty(), pr.reads > 0};
 }
 
 // While both buffers are empty, what can a line do?  As the plain
@@ -198,7 +201,7 @@ struct quietops {
         int lineends = 0, fills = 0, reads = 0;
         bool fits = true;
         for (char op = op_first; op <= zarvit_op_last; ++op) {
-            emptyrun bare = on_empty(op, ""), rest = on_empty(op, "r");
+            emptyrun bare = on_empty(op, 0), rest = on_empty(op, 'r');
             if (bare.reads || rest.reads) {
                 read = op, ++reads;
                 continue;
