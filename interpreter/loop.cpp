@@ -304,9 +304,9 @@ struct segment {
 // writes the line ends of its lines up to the first that may fill a buffer
 // (a recording of something, a read), a chunk at a time, with no look at
 // any line of its own.  Sets from to that line's offset, or to the
-// segment's length when there is none; then lines counts the segment's
-// line ends from the old from on, and first is the mark of a line start at
-// the next segment.  Returns false once a write has failed.
+// segment's length when there is none, and lines to the count of line
+// ends it passed; at the segment's end first becomes the mark of a line
+// start at the next segment.  Returns false once a write has failed.
 bool quietrun(const quietops &q, const char *base, const char *end, std::size_t &from, bytemask &first,
               console &con, std::size_t &lines)
 {
@@ -537,9 +537,10 @@ const char *walk(buffers &b, const char *base, bytemask first, const char *end, 
 // ends in lines and sets first to the mark of a line start at the next
 // segment.  Where the pass stops at a recording in its first chunk it
 // leaves the segment to the loop that runs the others, from there on:
-// from is that line's offset, nothing else changed.  (A read goes on
-// here: it takes the plain code anyway, and leaves the buffers empty when
-// no word comes.)  Returns false once a write has failed.
+// from is that line's offset (the line ends before it written, lines and
+// first for that loop to set).  (A read goes on here: it takes the plain
+// code anyway, and leaves the buffers empty when no word comes.)  Returns
+// false once a write has failed.
 // Kept out of that loop, whose code stays as it was.
 [[gnu::noinline]] bool quietsegment(buffers &b, const effects &fx, segment &s, const char *base, const char *end,
                                     bytemask &first, console &con, std::size_t &lines, std::size_t &from)
